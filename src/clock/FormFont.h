@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The forms ask for this font. Where it is not installed, a Japanese font stands in for it, so that
+// no caption shows as empty boxes.
+inline const QString FormFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+
+void installFormFontSubstitutes();

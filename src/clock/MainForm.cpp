@@ -1,0 +1,314 @@
+#include "clock/MainForm.h"
+
+#include "clock/FormFont.h"
+#include "clock/SettingsStore.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef VELMORA_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_timeSource([] { return QTime::currentTime(); })
+{
+    Form1 = this;
+    setWindowTitle(QStringLiteral("Velmora"));
+    QFont formFont(FormFontFamily);
+    formFont.setPixelSize(12);
+    setFont(formFont);
+    Image3.bitmap = QImage(); // no picture until one is loaded
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    createMenu();
+
+    // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
+    Timer1->start(0);
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    const auto item = [this](const char *name, const QString &caption, void (TForm1::*handler)()) {
+        QAction *action = PopupMenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    N1    = item("N1", QStringLiteral("針の色の変更"), &TForm1::N1Click);
+    N6    = item("N6", QStringLiteral("文字盤の色変更"), &TForm1::N6Click);
+    N3    = item("N3", QStringLiteral("画像ファイルの変更"), &TForm1::N3Click);
+    N7    = item("N7", QStringLiteral("文字盤を指定する"), &TForm1::N7Click);
+    N8    = PopupMenu1->addSeparator();
+    N5    = item("N5", QStringLiteral("オプション"), &TForm1::N5Click);
+    N2    = item("N2", QStringLiteral("バージョン"), &TForm1::N2Click);
+    N4    = PopupMenu1->addSeparator();
+    Exit1 = item("Exit1", QStringLiteral("終了"), &TForm1::Exit1Click);
+    N6->setEnabled(false);
+    N7->setEnabled(false);
+}
+
+void TForm1::FormCreate()
+{
+    setFixedSize(CanvasImage::Side, CanvasImage::Side);
+    ClockSettings.CenterX = width() / 2;
+    ClockSettings.CenterY = height() / 2;
+
+    WindowValues stored;
+    const QStringList storeErrors = SettingsStore::load(ClockSettings, stored);
+    Image2.penColor = stored.Color;
+    move(stored.Left, stored.Top); // not pulled back onto the screen: the user may want it off
+    setStayOnTop(ClockSettings.FormStyle != 0);
+    if (ClockSettings.Moji == 1)
+        N6->setEnabled(true);
+    if (ClockSettings.O_Moji == 1)
+        N7->setEnabled(true);
+
+    if (!storeErrors.isEmpty())
+        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), storeErrors.join(u'\n'));
+}
+
+bool TForm1::isStayOnTop() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TForm1::setStayOnTop(bool onTop)
+{
+    const Qt::WindowFlags flags = onTop ? windowFlags() | Qt::WindowStaysOnTopHint
+                                        : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (flags == windowFlags())
+        return;
+    if (QWindow *window = windowHandle()) {
+        // Switching on the native window keeps it in place; QWidget::setWindowFlags would hide it
+        // and make a new one.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void TForm1::armTimer()
+{
+    // Just after the next full second, from the clock itself, so that the drift of one tick never
+    // adds up and no second is skipped.
+    Timer1->start(1000 - QTime::currentTime().msec() + 1);
+}
+
+void TForm1::nextPicture()
+{
+    if (PicIndex < ClockSettings.Files)
+        ++PicIndex;
+    else
+        PicIndex = 1;
+}
+
+bool TForm1::currentPictureExists()
+{
+    const QString *entry = ClockSettings.pictureEntry(PicIndex);
+    return entry && !entry->isEmpty() && QFileInfo(*entry).isFile();
+}
+
+void TForm1::Timer1Timer()
+{
+    // Re-armed first: a dialog opened below runs its own loop, and the clock goes on inside it.
+    armTimer();
+
+    const QTime now = m_timeSource();
+    Hour = now.hour();
+    Min = now.minute();
+    Sec = now.second();
+
+    if (Hour != LastHour) {
+        nextPicture();
+        LastHour = Hour;
+    }
+
+    if (ClockSettings.Files != 0 && !currentPictureExists()) {
+        if (ClockSettings.MissingPrompted == 0) {
+            // The flag goes up before the dialog opens, so ticks inside its loop don't open another.
+            ClockSettings.MissingPrompted = 1;
+            if (QString *entry = ClockSettings.pictureEntry(PicIndex))
+                entry->clear();
+            N3Click();
+        }
+        return;
+    }
+
+    if (Sec == LastSec)
+        return;
+
+    if (ClockSettings.Sec_Print == 0) {
+        if (!DrawClock())
+            return;
+        LastSec = Sec;
+    } else {
+        if (ClockSettings.SecToggled == 1) {
+            if (!DrawClock())
+                return;
+            LastMin = Min;
+            LastSec = Sec;
+            ClockSettings.SecToggled = 0;
+        }
+        if (Min != LastMin) {
+            if (!DrawClock())
+                return;
+            LastMin = Min;
+            LastSec = Sec;
+        }
+    }
+
+    if (ClockSettings.RedrawRequest == 1) {
+        if (!DrawClock())
+            return;
+        LastMin = Min;
+        LastSec = Sec;
+        ClockSettings.RedrawRequest = 0;
+    }
+}
+
+void TForm1::FormDblClick()
+{
+    nextPicture();
+    ClockSettings.RedrawRequest = 1;
+}
+
+bool TForm1::FormCloseQuery()
+{
+    const WindowValues window{x(), y(), Image2.penColor};
+    QString failedFile;
+    if (SettingsStore::save(ClockSettings, window, &failedFile))
+        return true;
+    QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
+                         QStringLiteral("設定を保存できませんでした。\n%1")
+                             .arg(QDir::toNativeSeparators(failedFile)));
+    return false;
+}
+
+// The dialogs of these entries come with their own units; until then the entries open nothing.
+void TForm1::N1Click() {}
+void TForm1::N6Click() {}
+void TForm1::N3Click() {}
+void TForm1::N7Click() {}
+void TForm1::N5Click() {}
+void TForm1::N2Click() {}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::showEvent(QShowEvent *)
+{
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+#ifdef VELMORA_HAVE_XCB
+    // A tool window is a utility window to X11, which some task bars still list. The window's state
+    // says it outright; Qt keeps what is set here when it maps the window right after this event.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    };
+    const xcb_atom_t skip[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()), atom("_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 2, skip);
+    xcb_flush(connection);
+#endif
+}
+
+void TForm1::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, Image2.bitmap);
+}
+
+void TForm1::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_drag = Drag::Pressed;
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_windowAtPress = pos();
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::None || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint moved = event->globalPosition().toPoint() - m_pressGlobal;
+    if (m_drag == Drag::Pressed) {
+        // The move starts once the mouse has moved, so that a click or a double-click never hands
+        // the pointer to the window manager. The distance is kept small because the window
+        // manager's move starts from where the pointer is then.
+        if (moved.manhattanLength() < DragStartDistance)
+            return;
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            m_drag = Drag::None;
+            return;
+        }
+        m_drag = Drag::Manual; // no window manager to move it: follow the mouse ourselves
+    }
+    move(m_windowAtPress + moved);
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_drag = Drag::None;
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        FormDblClick();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->exec(event->globalPos());
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery();
+    event->accept();
+    emit closed();
+}
