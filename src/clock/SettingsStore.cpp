@@ -23,8 +23,10 @@ std::optional<qint32> parseStoredInteger(const QString &stored)
             return std::nullopt;
         quint64 value = 0;
         for (QChar c : digits) {
-            const int digit = c.isDigit() ? c.unicode() - u'0'
-                : (c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - u'a' + 10
+            const char16_t u = c.unicode();
+            const int digit = (u >= u'0' && u <= u'9') ? u - u'0'
+                : (u >= u'a' && u <= u'f') ? u - u'a' + 10
+                : (u >= u'A' && u <= u'F') ? u - u'A' + 10
                 : -1;
             if (digit < 0)
                 return std::nullopt;
