@@ -1,0 +1,279 @@
+#include "ClockFixture.h"
+#include "ModalWatcher.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestRenderer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void handEnds_data();
+    void handEnds();
+    void handsOverWhiteFace_data();
+    void handsOverWhiteFace();
+    void pictureModes_data();
+    void pictureModes();
+    void dialFace_data();
+    void dialFace();
+    void pictureReplacedOnDiskShowsAtNextDraw();
+    void unreadablePictureIsReportedOnce();
+    void pictureGoneAtDrawTimeIsTold();
+};
+
+void TestRenderer::handEnds_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QPoint>("end");
+
+    QTest::newRow("0:00:00 second") << 0 << 45 << QPoint(64, 19);
+    QTest::newRow("0:00:00 minute") << 0 << 40 << QPoint(64, 24);
+    QTest::newRow("0:00:00 hour") << 0 << 30 << QPoint(64, 34);
+    QTest::newRow("3:00 hour") << 15 << 30 << QPoint(94, 64);
+    QTest::newRow("15:00 hour repeats 3:00") << 75 << 30 << QPoint(94, 64);
+    QTest::newRow("6:30 hour") << 32 << 30 << QPoint(58, 93);
+    QTest::newRow("1:30 hour") << 7 << 30 << QPoint(84, 42);
+    QTest::newRow("9:45:30 hour") << 48 << 30 << QPoint(35, 55);
+    QTest::newRow("9:45:30 minute") << 45 << 40 << QPoint(24, 64);
+    QTest::newRow("9:45:30 second") << 30 << 45 << QPoint(64, 109);
+    QTest::newRow("23:59 hour") << 119 << 30 << QPoint(61, 34);
+}
+
+void TestRenderer::handEnds()
+{
+    QFETCH(int, value);
+    QFETCH(int, length);
+    QFETCH(QPoint, end);
+    QCOMPARE(handEnd(value, length, {64, 64}), end);
+}
+
+void TestRenderer::handsOverWhiteFace_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("secPrint");
+    QTest::addColumn<QList<QPoint>>("handPixels");
+    QTest::addColumn<QList<QPoint>>("whitePixels");
+
+    QTest::newRow("0:00:00") << QTime(0, 0, 0) << 0
+                             << QList<QPoint>{{64, 20}, {64, 30}, {64, 40}, {64, 63}}
+                             << QList<QPoint>{{64, 17}, {70, 40}, {30, 64}};
+    QTest::newRow("9:45:30") << QTime(9, 45, 30) << 0
+                             << QList<QPoint>{{36, 55}, {25, 64}, {64, 108}, {50, 64}}
+                             << QList<QPoint>{{64, 30}, {100, 64}, {64, 112}};
+    QTest::newRow("second hand hidden") << QTime(9, 45, 30) << 1
+                                        << QList<QPoint>{{36, 55}, {25, 64}}
+                                        << QList<QPoint>{{64, 108}, {64, 90}};
+}
+
+void TestRenderer::handsOverWhiteFace()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, secPrint);
+    QFETCH(QList<QPoint>, handPixels);
+    QFETCH(QList<QPoint>, whitePixels);
+
+    ClockFixture clock;
+    TForm1 &form = clock.start("Color=255\nSec_Print=" + QByteArray::number(secPrint) + '\n');
+    clock.now = time;
+    form.Hour = time.hour();
+    form.Min = time.minute();
+    form.Sec = time.second();
+    QVERIFY(form.DrawClock());
+
+    const QImage &surface = form.Image2.bitmap;
+    QCOMPARE(surface.size(), QSize(128, 128));
+    for (QPoint p : handPixels)
+        QVERIFY2(surface.pixel(p) == qRgb(255, 0, 0), qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
+    for (QPoint p : whitePixels)
+        QVERIFY2(surface.pixel(p) == qRgb(255, 255, 255), qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
+
+    // Lines are not smoothed: every pixel is either the face or the hand colour.
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            QVERIFY(surface.pixel(x, y) == qRgb(255, 255, 255) || surface.pixel(x, y) == qRgb(255, 0, 0));
+}
+
+// Every pixel of the picture tells where it came from, and none is white.
+static QRgb sourceColor(int x, int y)
+{
+    return qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256);
+}
+
+static QPoint sourceOf(QRgb color)
+{
+    return {qRed(color) + (qBlue(color) / 16) * 256, qGreen(color) + (qBlue(color) % 16) * 256};
+}
+
+void TestRenderer::pictureModes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<int>("centre");
+    QTest::addColumn<QPoint>("offset"); // where surface (0, 0) reads the picture; unused for fit
+
+    QTest::newRow("top-left, smaller picture leaves white") << QSize(100, 60) << 0 << 0 << QPoint(0, 0);
+    QTest::newRow("top-left, larger picture is cut") << QSize(300, 200) << 0 << 0 << QPoint(0, 0);
+    QTest::newRow("centre 300 x 200") << QSize(300, 200) << 0 << 1 << QPoint(86, 36);
+    QTest::newRow("centre 101 wide truncates toward zero") << QSize(101, 200) << 0 << 1 << QPoint(-13, 36);
+    QTest::newRow("fit 640 x 480") << QSize(640, 480) << 1 << 0 << QPoint();
+    QTest::newRow("fit wins over centre") << QSize(640, 480) << 1 << 1 << QPoint();
+    QTest::newRow("fit enlarges 50 x 30") << QSize(50, 30) << 1 << 0 << QPoint();
+}
+
+void TestRenderer::pictureModes()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, fit);
+    QFETCH(int, centre);
+    QFETCH(QPoint, offset);
+
+    ClockFixture clock;
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, sourceColor(x, y));
+    const QString path = clock.store.path("picture.bmp");
+    QVERIFY(picture.save(path, "BMP"));
+
+    TForm1 &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\nG_Size=%2\nCenter=%3\n")
+                                   .arg(path).arg(fit).arg(centre).toUtf8());
+    QVERIFY(form.DrawClock());
+    const QImage &surface = form.Image2.bitmap;
+
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const QRgb shown = surface.pixel(x, y);
+            if (fit) {
+                // Nearest rows and columns, never a blend of neighbours.
+                const QPoint from = sourceOf(shown);
+                QVERIFY(shown != qRgb(255, 255, 255));
+                QVERIFY2(from.x() >= x * size.width() / 128 - 1 && from.x() <= (x + 1) * size.width() / 128,
+                         qPrintable(QString("column %1 from %2").arg(x).arg(from.x())));
+                QVERIFY2(from.y() >= y * size.height() / 128 - 1 && from.y() <= (y + 1) * size.height() / 128,
+                         qPrintable(QString("row %1 from %2").arg(y).arg(from.y())));
+                QCOMPARE(shown, sourceColor(from.x(), from.y()));
+            } else {
+                const QPoint from = QPoint(x, y) + offset;
+                const QRgb expected = QRect(QPoint(), size).contains(from) ? sourceColor(from.x(), from.y())
+                                                                           : qRgb(255, 255, 255);
+                QVERIFY2(shown == expected, qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+void TestRenderer::dialFace_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QRgb>("atMark");
+
+    const QRgb white = qRgb(255, 255, 255);
+    QTest::newRow("coloured face") << QByteArray("Moji=1\nMColor=1\n") << qRgb(0, 128, 0);
+    QTest::newRow("original face") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=0\n") << qRgb(0, 0, 255);
+    QTest::newRow("no dial wanted") << QByteArray("Moji=0\nMColor=1\n") << white;
+    QTest::newRow("Moji 2 is not 1") << QByteArray("Moji=2\nMColor=1\n") << white;
+    QTest::newRow("hands and dial hidden") << QByteArray("Moji=1\nMColor=1\nNoPrint=1\n") << white;
+    QTest::newRow("MColor outside the list") << QByteArray("Moji=1\nMColor=18\n") << white;
+    QTest::newRow("negative MColor") << QByteArray("Moji=1\nMColor=-1\n") << white;
+    QTest::newRow("user face not loaded") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=3\n") << white;
+}
+
+void TestRenderer::dialFace()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QRgb, atMark);
+
+    ClockFixture clock;
+    TForm1 &form = clock.start(settings);
+    // Test faces: one opaque mark at (10, 10); everything else transparent.
+    const auto face = [](QColor color) {
+        QImage image(128, 128, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        image.setPixelColor(10, 10, color);
+        return image;
+    };
+    form.ImageList1.append(face(Qt::black));
+    form.ImageList1.append(face(QColor(0, 128, 0)));
+    form.ImageList2.append(face(Qt::blue));
+    form.ImageList2.append(face(Qt::black));
+    form.ImageList2.append(face(Qt::black));
+
+    form.Hour = 0;
+    form.Min = 0;
+    form.Sec = 0;
+    QVERIFY(form.DrawClock());
+    QCOMPARE(form.Image2.bitmap.pixel(10, 10), atMark);
+    QCOMPARE(form.Image2.bitmap.pixel(11, 10), qRgb(255, 255, 255)); // transparent leaves the face
+    const bool handsDrawn = !settings.contains("NoPrint=1");
+    QCOMPARE(form.Image2.bitmap.pixel(64, 40) == qRgb(0, 0, 0), handsDrawn);
+}
+
+void TestRenderer::pictureReplacedOnDiskShowsAtNextDraw()
+{
+    ClockFixture clock;
+    const QString path = clock.makePicture("picture.bmp", Qt::red);
+    TForm1 &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
+    QVERIFY(form.DrawClock());
+    QCOMPARE(form.Image2.bitmap.pixel(5, 5), qRgb(255, 0, 0));
+
+    // Same name, same size, rewritten in place within the same second.
+    clock.makePicture("picture.bmp", Qt::blue);
+    QVERIFY(form.DrawClock());
+    QCOMPARE(form.Image2.bitmap.pixel(5, 5), qRgb(0, 0, 255));
+}
+
+void TestRenderer::unreadablePictureIsReportedOnce()
+{
+    ClockFixture clock;
+    const QString path = clock.store.path("broken.bmp");
+    const auto writeGarbage = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    writeGarbage("not a picture at all");
+    clock.start(QString("Files=1\nFile1=%1\n").arg(path).toUtf8());
+
+    ModalWatcher watcher;
+    clock.tickAt({10, 0, 1});
+    clock.tickAt({10, 0, 2});
+    clock.tickAt({10, 0, 3});
+    QTRY_COMPARE(watcher.boxes.size(), 1);
+    QVERIFY(watcher.boxes.first().text.contains(path));
+    QVERIFY(clock.draws.isEmpty());
+    // A failed draw records no second, so the clock keeps trying.
+    QCOMPARE(clock.form->LastSec, 0);
+
+    // Mended, the picture shows at the next second; broken again, it is news again.
+    clock.makePicture("broken.bmp", Qt::green);
+    clock.tickAt({10, 0, 4});
+    QCOMPARE(clock.draws.size(), 1);
+    QCOMPARE(clock.form->Image2.bitmap.pixel(5, 5), qRgb(0, 255, 0));
+    writeGarbage("still not a picture");
+    clock.tickAt({10, 0, 5});
+    QTRY_COMPARE(watcher.boxes.size(), 2);
+}
+
+void TestRenderer::pictureGoneAtDrawTimeIsTold()
+{
+    ClockFixture clock;
+    const QString path = clock.makePicture("picture.bmp", Qt::red);
+    TForm1 &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
+    QVERIFY(form.DrawClock());
+    QVERIFY(QFile::remove(path));
+
+    ModalWatcher watcher;
+    QVERIFY(form.DrawClock());
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes.first().caption, "確認");
+    QCOMPARE(watcher.boxes.first().text, "指定されたファイルが存在しません。");
+    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Information);
+    // The draw goes on with the picture last loaded.
+    QCOMPARE(form.Image2.bitmap.pixel(5, 5), qRgb(255, 0, 0));
+    QCOMPARE(ClockSettings.MissingPrompted, 0);
+}
+
+QTEST_MAIN(TestRenderer)
+#include "tst_renderer.moc"
