@@ -237,7 +237,7 @@ void TForm1::FormShow()
     // A tool window is a utility window to X11, which some task bars still list. The window's state
     // says it outright; Qt keeps what is set here when it maps the window right after this event.
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     xcb_connection_t *connection = x11->connection();
     const auto atom = [connection](const char *name) {
