@@ -2,6 +2,7 @@
 
 #include "clock/FormFont.h"
 #include "clock/SettingsStore.h"
+#include "clock/X11Window.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -14,13 +15,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#ifdef VELMORA_HAVE_XCB
-#include <QGuiApplication>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#endif
 
 TForm1 *Form1 = nullptr;
 
@@ -201,8 +195,17 @@ void TForm1::FormDblClick()
     ClockSettings.RedrawRequest = 1;
 }
 
+void TForm1::adoptServerPosition()
+{
+    // Moving to where the window already is only corrects Qt's record of it.
+    const std::optional<QPoint> actual = X11Window::position(this);
+    if (actual && *actual != pos())
+        move(*actual);
+}
+
 bool TForm1::FormCloseQuery()
 {
+    adoptServerPosition();
     const WindowValues window{x(), y(), Image2.penColor};
     QString failedFile;
     if (SettingsStore::save(ClockSettings, window, &failedFile))
@@ -233,25 +236,7 @@ void TForm1::showEvent(QShowEvent *)
 
 void TForm1::FormShow()
 {
-#ifdef VELMORA_HAVE_XCB
-    // A tool window is a utility window to X11, which some task bars still list. The window's state
-    // says it outright; Qt keeps what is set here when it maps the window right after this event.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    xcb_connection_t *connection = x11->connection();
-    const auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    };
-    const xcb_atom_t skip[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()), atom("_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, 2, skip);
-    xcb_flush(connection);
-#endif
+    X11Window::leaveOffTaskBar(this);
 }
 
 void TForm1::paintEvent(QPaintEvent *)
@@ -264,6 +249,7 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    adoptServerPosition(); // the window manager's move starts from where Qt thinks the window is
     m_drag = Drag::Pressed;
     m_pressGlobal = event->globalPosition().toPoint();
     m_windowAtPress = pos();
@@ -303,7 +289,8 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TForm1::contextMenuEvent(QContextMenuEvent *event)
 {
-    PopupMenu1->exec(event->globalPos());
+    adoptServerPosition();
+    PopupMenu1->exec(mapToGlobal(event->pos()));
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

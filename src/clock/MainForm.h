@@ -112,6 +112,7 @@ private:
     void FormShow();
     void createMenu();
     void armTimer();
+    void adoptServerPosition();
     void nextPicture();
     bool currentPictureExists();
     bool loadPicture(const QString &path);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+
+#include <optional>
+
+class QWidget;
+
+// What the clock needs of X11 beyond Qt. Elsewhere (other platforms, the offscreen platform of the
+// tests) these do nothing.
+namespace X11Window {
+
+// Marks a window, before it is mapped, as one that task bars and pagers leave out. A tool window
+// is only a utility window to X11, and some task bars still list those.
+void leaveOffTaskBar(QWidget *window);
+
+// Where the X server has the window. Qt's own record can be left stale when the window manager
+// reparents a window as it maps it: it then reads (0, 0).
+std::optional<QPoint> position(QWidget *window);
+
+} // namespace X11Window

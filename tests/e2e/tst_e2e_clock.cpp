@@ -1,0 +1,294 @@
+// Starts the real program on the X server of run-under-xvfb, at a fixed time and with a store
+// prepared by the test, and looks at it the way a user would: where its window is, what it shows,
+// and what it leaves in the store when it is closed.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QRgb Yellow = qRgb(255, 204, 0);
+const QRgb Blue = qRgb(51, 102, 204);
+const QRgb Green = qRgb(0, 160, 0);
+const QRgb Red = qRgb(255, 0, 0);
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    return run("xdotool", arguments);
+}
+
+// A picture of 200 × 200: its top-left 100 × 100 in one colour, the rest in another.
+QString writePicture(const QString &path, QRgb topLeft, QRgb rest)
+{
+    QImage picture(200, 200, QImage::Format_RGB32);
+    picture.fill(rest);
+    QPainter(&picture).fillRect(0, 0, 100, 100, QColor(topLeft));
+    picture.save(path, "BMP");
+    return path;
+}
+
+class RunningClock
+{
+public:
+    explicit RunningClock(const QByteArray &storeLines)
+    {
+        QDir().mkpath(m_dir.filePath("Kestrune"));
+        QFile store(storeFile());
+        store.open(QIODevice::WriteOnly);
+        store.write("[Locate]\n" + storeLines);
+    }
+
+    ~RunningClock()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString storeFile() const { return m_dir.filePath("Kestrune/0021.conf"); }
+
+    // Starts the program with its clock set to `time` (it runs on from there), and waits for its
+    // window. libfaketime is preloaded into the program itself, so that signals reach it.
+    bool start(const QString &time)
+    {
+        const QStringList faketime =
+            QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs).replaceInStrings(
+                QRegularExpression("^(.*)$"), "/usr/lib/\\1/faketime/libfaketime.so.1");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &library : faketime) {
+            if (QFile::exists(library))
+                environment.insert("LD_PRELOAD", library);
+        }
+        environment.insert("FAKETIME", "@2026-12-15 " + time);
+        environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        environment.insert("XDG_CONFIG_HOME", m_dir.path());
+        environment.insert("TZ", "UTC");
+        environment.remove("QT_QPA_PLATFORM");
+        if (!environment.contains("LD_PRELOAD"))
+            return false;
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(qEnvironmentVariable("VELMORA"), {});
+        if (!m_process.waitForStarted())
+            return false;
+        const QString pid = QString::number(m_process.processId());
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 15000) {
+            window = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Velmora$"}).section('\n', 0, 0);
+            if (!window.isEmpty())
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    bool waitForExit()
+    {
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
+
+    void signal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+
+    QRect geometry() const
+    {
+        const QString info = run("xwininfo", {"-id", window});
+        const auto number = [&info](const QString &label) {
+            const qsizetype at = info.indexOf(label);
+            return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+        };
+        return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                number("Height:")};
+    }
+
+    QString property(const QString &name) const { return run("xprop", {"-id", window, name}); }
+
+    QImage face() const
+    {
+        const QRect where = geometry();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Waits until the face shows `color` at `point`.
+    bool waitForPixel(QPoint point, QRgb color) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            if (face().pixel(point) == color)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    void clickFace(QPoint at, const QStringList &click) const
+    {
+        const QRect where = geometry();
+        xdotool(QStringList{"mousemove", QString::number(where.x() + at.x()), QString::number(where.y() + at.y())}
+                + click);
+    }
+
+    void quitFromMenu() const
+    {
+        clickFace({64, 64}, {"click", "3"});
+        QTest::qWait(500);
+        xdotool({"key", "Up", "Return"}); // the last entry: 終了
+    }
+
+    QMap<QString, QString> store() const
+    {
+        QSettings settings(storeFile(), QSettings::IniFormat);
+        settings.beginGroup("Locate");
+        QMap<QString, QString> values;
+        for (const QString &name : settings.childKeys())
+            values.insert(name, settings.value(name).toString());
+        return values;
+    }
+
+    QString window;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+// Whether any pixel within `radius` of `centre` has `color`.
+bool near(const QImage &image, QPoint centre, QRgb color, int radius = 2)
+{
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+            if (image.valid(x, y) && image.pixel(x, y) == color)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestEndToEndClock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsTheStoredClockAndSavesFromItsMenu();
+    void doubleClickDragAndSignal();
+};
+
+void TestEndToEndClock::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("VELMORA"), "VELMORA names the program to start");
+    QElapsedTimer waited;
+    waited.start();
+    while (!run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+        QVERIFY2(waited.elapsed() < 10000, "no window manager came up");
+        QTest::qWait(100);
+    }
+}
+
+void TestEndToEndClock::showsTheStoredClockAndSavesFromItsMenu()
+{
+    RunningClock clock("Left=100\nTop=50\nColor=255\nFiles=1\n");
+    const QString picture = writePicture(clock.path("picture.bmp"), Yellow, Blue);
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/File1", picture);
+    }
+    QVERIFY(clock.start("10:09:30"));
+
+    QCOMPARE(clock.geometry(), QRect(100, 50, 128, 128));
+    QCOMPARE(clock.property("_NET_FRAME_EXTENTS"), "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0");
+    QVERIFY(clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+
+    // The picture at its own scale from the top-left corner, red hands at ten past ten.
+    QVERIFY(clock.waitForPixel({5, 5}, Yellow));
+    const QImage face = clock.face();
+    QCOMPARE(face.pixel(120, 5), Blue);
+    QCOMPARE(face.pixel(5, 120), Blue);
+    QVERIFY2(near(face, {43, 52}, Red), "hour hand towards ten");
+    QVERIFY2(near(face, {90, 45}, Red), "minute hand at nine minutes");
+    for (int y = 70; y < 128; ++y)
+        for (int x = 70; x < 128; ++x)
+            QVERIFY2(face.pixel(x, y) != Red, "no hand in the lower right at 10:09:30 to 10:09:59");
+
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    const QMap<QString, QString> stored = clock.store();
+    QCOMPARE(stored.size(), 22);
+    QCOMPARE(stored.value("Left"), "100");
+    QCOMPARE(stored.value("Top"), "50");
+    QCOMPARE(stored.value("Color"), "255");
+    QCOMPARE(stored.value("MColor"), "5");
+    QCOMPARE(stored.value("File1"), picture);
+    QCOMPARE(stored.value("File2"), "");
+}
+
+void TestEndToEndClock::doubleClickDragAndSignal()
+{
+    RunningClock clock("Left=300\nTop=200\nFiles=2\nG_Size=1\n");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/File1", writePicture(clock.path("one.bmp"), Yellow, Yellow));
+        store.setValue("Locate/File2", writePicture(clock.path("two.bmp"), Green, Green));
+    }
+    QVERIFY(clock.start("08:59:50"));
+
+    // The first tick is a new hour: the clock starts on the second picture, squeezed to fit.
+    QVERIFY(clock.waitForPixel({5, 5}, Green));
+    QCOMPARE(clock.face().pixel(122, 122), Green);
+
+    clock.clickFace({20, 20}, {"click", "--repeat", "2", "--delay", "80", "1"});
+    QVERIFY2(clock.waitForPixel({5, 5}, Yellow), "a double-click shows the next picture");
+    QCOMPARE(clock.geometry().topLeft(), QPoint(300, 200));
+
+    // Dragged by its face; the window manager takes over after the first few pixels.
+    clock.clickFace({30, 30}, {"mousedown", "1"});
+    for (int step = 1; step <= 20; ++step) {
+        QTest::qWait(30);
+        xdotool({"mousemove", QString::number(300 + 30 + step * 3), QString::number(200 + 30 + step * 2)});
+    }
+    QTest::qWait(200);
+    xdotool({"mouseup", "1"});
+    QTest::qWait(300);
+    const QPoint moved = clock.geometry().topLeft() - QPoint(300, 200);
+    QVERIFY2(qAbs(moved.x() - 60) <= 6 && qAbs(moved.y() - 40) <= 6,
+             qPrintable(QString("moved by %1, %2").arg(moved.x()).arg(moved.y())));
+
+    // A logout or a kill ends the clock as its menu does: everything is saved.
+    const QRect placed = clock.geometry();
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    const QMap<QString, QString> stored = clock.store();
+    QCOMPARE(stored.size(), 22);
+    QCOMPARE(stored.value("Left"), QString::number(placed.x()));
+    QCOMPARE(stored.value("Top"), QString::number(placed.y()));
+    QCOMPARE(stored.value("G_Size"), "1");
+}
+
+QTEST_MAIN(TestEndToEndClock)
+#include "tst_e2e_clock.moc"
