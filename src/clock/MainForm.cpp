@@ -160,31 +160,33 @@ void TForm1::Timer1Timer()
     if (Sec == LastSec)
         return;
 
-    if (ClockSettings.Sec_Print == 0) {
+    // A draw records the second it showed (and the minute, where asked). A draw that failed
+    // records nothing and ends the tick, so that the next tick tries again.
+    const auto draw = [this](bool recordMinute) {
         if (!DrawClock())
-            return;
+            return false;
+        if (recordMinute)
+            LastMin = Min;
         LastSec = Sec;
+        return true;
+    };
+
+    if (ClockSettings.Sec_Print == 0) {
+        if (!draw(false))
+            return;
     } else {
         if (ClockSettings.SecToggled == 1) {
-            if (!DrawClock())
+            if (!draw(true))
                 return;
-            LastMin = Min;
-            LastSec = Sec;
             ClockSettings.SecToggled = 0;
         }
-        if (Min != LastMin) {
-            if (!DrawClock())
-                return;
-            LastMin = Min;
-            LastSec = Sec;
-        }
+        if (Min != LastMin && !draw(true))
+            return;
     }
 
     if (ClockSettings.RedrawRequest == 1) {
-        if (!DrawClock())
+        if (!draw(true))
             return;
-        LastMin = Min;
-        LastSec = Sec;
         ClockSettings.RedrawRequest = 0;
     }
 }
