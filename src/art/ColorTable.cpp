@@ -1,0 +1,16 @@
+#include "art/ColorTable.h"
+
+ColorValue ColorOfIndex(qint32 index)
+{
+    Q_ASSERT(index >= 0 && index < qint32(ColorTable.size()));
+    return ColorTable[std::size_t(index)].value;
+}
+
+std::optional<qint32> IndexOfColor(ColorValue value)
+{
+    for (qint32 index = qint32(ColorTable.size()) - 1; index >= 0; --index) {
+        if (ColorTable[std::size_t(index)].value == value)
+            return index;
+    }
+    return std::nullopt;
+}
