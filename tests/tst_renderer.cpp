@@ -167,47 +167,48 @@ void TestRenderer::pictureModes()
 void TestRenderer::dialFace_data()
 {
     QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<QRgb>("atMark");
+    QTest::addColumn<QList<QRgb>>("faceColours");
+    QTest::addColumn<int>("facePixels");
 
-    const QRgb white = qRgb(255, 255, 255);
-    QTest::newRow("coloured face") << QByteArray("Moji=1\nMColor=1\n") << qRgb(0, 128, 0);
-    QTest::newRow("original face") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=0\n") << qRgb(0, 0, 255);
-    QTest::newRow("no dial wanted") << QByteArray("Moji=0\nMColor=1\n") << white;
-    QTest::newRow("Moji 2 is not 1") << QByteArray("Moji=2\nMColor=1\n") << white;
-    QTest::newRow("hands and dial hidden") << QByteArray("Moji=1\nMColor=1\nNoPrint=1\n") << white;
-    QTest::newRow("MColor outside the list") << QByteArray("Moji=1\nMColor=18\n") << white;
-    QTest::newRow("negative MColor") << QByteArray("Moji=1\nMColor=-1\n") << white;
-    QTest::newRow("user face not loaded") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=3\n") << white;
+    const QList<QRgb> red{qRgb(255, 0, 0)};
+    const QList<QRgb> original0{qRgb(140, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
+    QTest::newRow("red numerals") << QByteArray("Moji=1\nMColor=2\n") << red << 564;
+    QTest::newRow("original face 0") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=0\nMColor=2\n") << original0 << 444;
+    QTest::newRow("no dial wanted") << QByteArray("Moji=0\nMColor=2\n") << red << 0;
+    QTest::newRow("Moji 2 is not 1") << QByteArray("Moji=2\nMColor=2\n") << red << 0;
+    QTest::newRow("hands and dial hidden") << QByteArray("Moji=1\nMColor=2\nNoPrint=1\n") << red << 0;
+    QTest::newRow("MColor past the faces") << QByteArray("Moji=1\nMColor=18\n") << red << 0;
+    QTest::newRow("negative MColor") << QByteArray("Moji=1\nMColor=-1\n") << red << 0;
+    QTest::newRow("user face not loaded") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=3\n") << original0 << 0;
 }
 
 void TestRenderer::dialFace()
 {
     QFETCH(QByteArray, settings);
-    QFETCH(QRgb, atMark);
+    QFETCH(QList<QRgb>, faceColours);
+    QFETCH(int, facePixels);
 
+    // A grey picture under the face, blue hands over it.
     ClockFixture clock;
-    TForm1 &form = clock.start(settings);
-    // Test faces: one opaque mark at (10, 10); everything else transparent.
-    const auto face = [](QColor color) {
-        QImage image(128, 128, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        image.setPixelColor(10, 10, color);
-        return image;
-    };
-    form.ImageList1.append(face(Qt::black));
-    form.ImageList1.append(face(QColor(0, 128, 0)));
-    form.ImageList2.append(face(Qt::blue));
-    form.ImageList2.append(face(Qt::black));
-    form.ImageList2.append(face(Qt::black));
-
-    form.Hour = 0;
-    form.Min = 0;
-    form.Sec = 0;
+    const QString picture = clock.makePicture("grey.bmp", QColor(90, 90, 90), {128, 128});
+    TForm1 &form = clock.start(settings + "Color=0xFF0000\nFiles=1\nFile1=" + picture.toUtf8() + '\n');
+    form.Hour = 10;
+    form.Min = 9;
+    form.Sec = 30;
     QVERIFY(form.DrawClock());
-    QCOMPARE(form.Image2.bitmap.pixel(10, 10), atMark);
-    QCOMPARE(form.Image2.bitmap.pixel(11, 10), qRgb(255, 255, 255)); // transparent leaves the face
-    const bool handsDrawn = !settings.contains("NoPrint=1");
-    QCOMPARE(form.Image2.bitmap.pixel(64, 40) == qRgb(0, 0, 0), handsDrawn);
+
+    const QImage &surface = form.Image2.bitmap;
+    int face = 0;
+    int hands = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            face += faceColours.contains(surface.pixel(x, y));
+            hands += surface.pixel(x, y) == qRgb(0, 0, 255);
+        }
+    }
+    // The hands never reach the numerals or the marks, so the whole face shows under them.
+    QCOMPARE(face, facePixels);
+    QCOMPARE(hands > 0, !settings.contains("NoPrint=1"));
 }
 
 void TestRenderer::pictureReplacedOnDiskShowsAtNextDraw()

@@ -3,17 +3,31 @@
 #include <QImage>
 #include <QList>
 
-// A list of 128 × 128 dial faces. Each face is ARGB32 with alpha 0 where its mask is transparent,
-// so drawing it through the mask is plain SourceOver composition.
+// A list of 128 × 128 dial faces. Each face is ARGB32 with alpha 0 where its mask is transparent
+// (and black there), so drawing a face through its mask is plain SourceOver composition.
 class ImageList
 {
 public:
-    int count() const { return int(m_images.size()); }
+    static constexpr int Side = 128;
 
-    // Draws face `index` at (0, 0) onto `target`; an index the list does not hold draws nothing.
+    // Cuts `count` faces from a colour strip and its mask strip (white: transparent), left to right
+    // and top to bottom.
+    static ImageList fromStrips(const QImage &colour, const QImage &mask, int count);
+
+    int count() const { return int(m_images.size()); }
+    QImage image(int index) const { return m_images.value(index); }
+
+    // Draws face `index` at (0, 0) onto `target`, which is first made 128 × 128: an empty target
+    // becomes white. An index the list does not hold draws nothing.
     void draw(QImage &target, int index) const;
 
-    void append(const QImage &face);
+    // Callers check the index against count() first.
+    void remove(int index);
+
+    // Appends the faces of a picture file: pixels of `maskColor` become transparent, and the picture
+    // is cut from the left into tiles 128 pixels wide (a narrower rest is dropped), each placed at the
+    // top-left of its own face. Returns false, and appends nothing, when the file can't be read.
+    bool appendFromFile(const QString &path, QRgb maskColor);
 
 private:
     QList<QImage> m_images;

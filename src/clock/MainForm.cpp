@@ -1,5 +1,6 @@
 #include "clock/MainForm.h"
 
+#include "art/Artwork.h"
 #include "clock/FormFont.h"
 #include "clock/SettingsStore.h"
 #include "clock/X11Window.h"
@@ -27,7 +28,10 @@ TForm1::TForm1(QWidget *parent)
     QFont formFont(FormFontFamily);
     formFont.setPixelSize(12);
     setFont(formFont);
+    setWindowIcon(Artwork::programIcon());
     Image3.bitmap = QImage(); // no picture until one is loaded
+    ImageList1 = Artwork::colourDialFaces();
+    ImageList2 = Artwork::originalDialFaces();
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
@@ -87,6 +91,29 @@ void TForm1::FormCreate()
 
     if (!storeErrors.isEmpty())
         QMessageBox::critical(nullptr, QStringLiteral("Velmora"), storeErrors.join(u'\n'));
+
+    loadUserDialFace();
+}
+
+void TForm1::loadUserDialFace()
+{
+    QString &file = ClockSettings.O_Moji_File;
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file)) {
+        // Whether the file could be read is not looked at: an unreadable one gives no face.
+        if (ClockSettings.O_Moji_Mask == 0)
+            ImageList2.appendFromFile(file, qRgb(0, 0, 0));
+        else if (ClockSettings.O_Moji_Mask == 1)
+            ImageList2.appendFromFile(file, qRgb(255, 255, 255));
+        return;
+    }
+    if (ClockSettings.MissingPrompted == 0) {
+        // Also keeps the tick from asking about a missing picture until the picture list is confirmed.
+        ClockSettings.MissingPrompted = 1;
+        file.clear();
+        N7Click();
+    }
 }
 
 bool TForm1::isStayOnTop() const

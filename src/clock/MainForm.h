@@ -109,6 +109,7 @@ protected:
 
 private:
     void FormCreate();
+    void loadUserDialFace();
     void FormShow();
     void createMenu();
     void armTimer();

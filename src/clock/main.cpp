@@ -1,3 +1,4 @@
+#include "art/Artwork.h"
 #include "clock/FormFont.h"
 #include "clock/MainForm.h"
 #include "clock/TerminationSignals.h"
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
     // end the program either. The program ends when the clock window closes.
+    QApplication::setWindowIcon(Artwork::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     installFormFontSubstitutes();
 

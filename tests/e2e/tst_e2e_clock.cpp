@@ -198,6 +198,7 @@ private slots:
     void initTestCase();
     void showsTheStoredClockAndSavesFromItsMenu();
     void doubleClickDragAndSignal();
+    void showsTheRedDialUnderTheHands();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -288,6 +289,28 @@ void TestEndToEndClock::doubleClickDragAndSignal()
     QCOMPARE(stored.value("Left"), QString::number(placed.x()));
     QCOMPARE(stored.value("Top"), QString::number(placed.y()));
     QCOMPARE(stored.value("G_Size"), "1");
+}
+
+void TestEndToEndClock::showsTheRedDialUnderTheHands()
+{
+    RunningClock clock("Moji=1\nMColor=2\n");
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY(clock.property("_NET_WM_ICON").contains("32 x 32")); // the program's icon
+
+    // Red numerals on white, black hands that never reach them.
+    QVERIFY(clock.waitForPixel({88, 16}, Red)); // the stem of I at one o'clock
+    const QImage face = clock.face();
+    int red = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            red += face.pixel(x, y) == Red;
+    QCOMPARE(red, 564);
+    QVERIFY(near(face, {43, 52}, qRgb(0, 0, 0))); // the hour hand
+    QCOMPARE(face.pixel(5, 5), qRgb(255, 255, 255));
+
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("MColor"), "2");
 }
 
 QTEST_MAIN(TestEndToEndClock)

@@ -1,0 +1,86 @@
+#include "ClockFixture.h"
+
+#include <QTest>
+
+class TestUserDialFace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedFaceIsLoadedAtStart_data();
+    void storedFaceIsLoadedAtStart();
+    void missingFaceIsForgottenAndSilencesThePicturePrompt();
+};
+
+void TestUserDialFace::storedFaceIsLoadedAtStart_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<QRgb>("shownAtMark"); // the face's mark at (10, 10), over a grey picture
+
+    const QRgb grey = qRgb(90, 90, 90);
+    QTest::newRow("black is transparent") << true << 0 << 4 << qRgb(255, 0, 0);
+    QTest::newRow("white is transparent") << true << 1 << 4 << qRgb(255, 0, 0);
+    QTest::newRow("mask 2 appends nothing") << true << 2 << 3 << grey;
+    QTest::newRow("no file named") << false << 0 << 3 << grey;
+}
+
+void TestUserDialFace::storedFaceIsLoadedAtStart()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(int, mask);
+    QFETCH(int, faces);
+    QFETCH(QRgb, shownAtMark);
+
+    ClockFixture clock;
+    // A face of one red mark on the transparent colour of its mask.
+    QImage face(128, 128, QImage::Format_RGB32);
+    face.fill(mask == 1 ? Qt::white : Qt::black);
+    face.setPixel(10, 10, qRgb(255, 0, 0));
+    const QString facePath = clock.store.path("face.bmp");
+    QVERIFY(face.save(facePath, "BMP"));
+    const QString picture = clock.makePicture("grey.bmp", QColor(90, 90, 90), {128, 128});
+
+    TForm1 &form = clock.start(QString("Moji=1\nO_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=%1\nO_Moji_File=%2\n"
+                                       "Files=1\nFile1=%3\n")
+                                   .arg(mask)
+                                   .arg(fileExists ? facePath : QString())
+                                   .arg(picture)
+                                   .toUtf8());
+    QCOMPARE(form.ImageList2.count(), faces);
+    QCOMPARE(ClockSettings.O_Moji_File, fileExists ? facePath : QString());
+    QCOMPARE(ClockSettings.MissingPrompted, 0);
+
+    clock.tickAt({10, 0, 30});
+    QCOMPARE(clock.draws.size(), 1);
+    QCOMPARE(form.Image2.bitmap.pixel(10, 10), shownAtMark);
+    QCOMPARE(form.Image2.bitmap.pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
+}
+
+void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
+{
+    ClockFixture clock;
+    const QString gone = clock.store.path("gone.bmp");
+    TForm1 &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=1\nO_Moji_File=%1\n"
+                                       "Files=1\nFile1=%2\n")
+                                   .arg(gone, clock.store.path("also-gone.bmp"))
+                                   .toUtf8());
+    QCOMPARE(form.ImageList2.count(), 3);
+    QVERIFY(ClockSettings.O_Moji_File.isEmpty());
+    QCOMPARE(ClockSettings.MissingPrompted, 1);
+    // The other settings of the face stay as they were.
+    QCOMPARE(ClockSettings.O_Moji_Num, 3);
+    QCOMPARE(ClockSettings.O_Moji_Mask, 1);
+
+    // The tick finds the picture missing too, but does not prompt: its entry is kept.
+    clock.tickAt({10, 0, 30});
+    QCOMPARE(ClockSettings.File[1], clock.store.path("also-gone.bmp"));
+    QVERIFY(clock.draws.isEmpty());
+
+    form.close();
+    QCOMPARE(clock.store.read().value("O_Moji_File"), QString());
+}
+
+QTEST_MAIN(TestUserDialFace)
+#include "tst_userdialface.moc"
