@@ -14,3 +14,10 @@ void installFormFontSubstitutes()
     }
     QFont::insertSubstitutions(FormFontFamily, substitutes);
 }
+
+QFont formFont(int pixelSize)
+{
+    QFont font(FormFontFamily);
+    font.setPixelSize(pixelSize);
+    return font;
+}

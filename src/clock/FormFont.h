@@ -7,3 +7,7 @@
 inline const QString FormFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
 void installFormFontSubstitutes();
+
+class QFont;
+// The forms' font at a height in pixels.
+QFont formFont(int pixelSize = 12);

@@ -4,6 +4,10 @@
 #include "clock/FormFont.h"
 #include "clock/SettingsStore.h"
 #include "clock/X11Window.h"
+#include "dialogs/ColorChg1.h"
+#include "dialogs/ColorChg2.h"
+#include "dialogs/ModalDialog.h"
+#include "dialogs/Option.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -25,9 +29,7 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     setWindowTitle(QStringLiteral("Velmora"));
-    QFont formFont(FormFontFamily);
-    formFont.setPixelSize(12);
-    setFont(formFont);
+    setFont(formFont());
     setWindowIcon(Artwork::programIcon());
     Image3.bitmap = QImage(); // no picture until one is loaded
     ImageList1 = Artwork::colourDialFaces();
@@ -245,12 +247,24 @@ bool TForm1::FormCloseQuery()
     return false;
 }
 
+void TForm1::N1Click()
+{
+    runModalDialog<TForm2>();
+}
+
+void TForm1::N6Click()
+{
+    runModalDialog<TForm6>();
+}
+
+void TForm1::N5Click()
+{
+    runModalDialog<TForm4>();
+}
+
 // The dialogs of these entries come with their own units; until then the entries open nothing.
-void TForm1::N1Click() {}
-void TForm1::N6Click() {}
 void TForm1::N3Click() {}
 void TForm1::N7Click() {}
-void TForm1::N5Click() {}
 void TForm1::N2Click() {}
 
 void TForm1::Exit1Click()

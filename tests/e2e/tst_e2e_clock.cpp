@@ -171,6 +171,24 @@ public:
         return values;
     }
 
+    // Opens an entry of the face's menu with the keys that reach it (the keyboard skips disabled
+    // entries and separators), and waits for the dialog titled `title`.
+    QString openFromMenu(const QStringList &keys, const QString &title) const
+    {
+        clickFace({64, 64}, {"click", "3"});
+        QTest::qWait(400);
+        xdotool(QStringList{"key"} + keys + QStringList{"Return"});
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            const QString dialog = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (!dialog.isEmpty())
+                return dialog.section('\n', 0, 0);
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
     QString window;
 
 private:
@@ -199,6 +217,8 @@ private slots:
     void showsTheStoredClockAndSavesFromItsMenu();
     void doubleClickDragAndSignal();
     void showsTheRedDialUnderTheHands();
+    void handColourFromTheMenu();
+    void stayOnTopFromTheOptions();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -311,6 +331,64 @@ void TestEndToEndClock::showsTheRedDialUnderTheHands()
     clock.quitFromMenu();
     QVERIFY(clock.waitForExit());
     QCOMPARE(clock.store().value("MColor"), "2");
+}
+
+// Clicks at (x, y) of a window's client area.
+static void clickIn(const QString &window, int x, int y)
+{
+    const QString info = run("xwininfo", {"-id", window});
+    const auto number = [&info](const QString &label) {
+        return info.mid(info.indexOf(label) + label.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    xdotool({"mousemove", QString::number(number("Absolute upper-left X:") + x),
+             QString::number(number("Absolute upper-left Y:") + y), "click", "1"});
+    QTest::qWait(150);
+}
+
+void TestEndToEndClock::handColourFromTheMenu()
+{
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)));
+    QVERIFY(near(clock.face(), {43, 52}, qRgb(0, 0, 0)));
+
+    const QString dialog = clock.openFromMenu({"Down"}, "Color Change");
+    QVERIFY2(!dialog.isEmpty(), "the hand colour dialog opens");
+    clickIn(dialog, 24 + 10, 64 + 8);  // 赤色
+    clickIn(dialog, 8 + 37, 208 + 12); // 終了
+    QVERIFY2(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)), "clock still shown");
+    QElapsedTimer waited;
+    waited.start();
+    while (!near(clock.face(), {43, 52}, Red) && waited.elapsed() < 1500)
+        QTest::qWait(50);
+    QVERIFY2(near(clock.face(), {43, 52}, Red), "the hands turn red within a second");
+
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("Color"), "255");
+}
+
+void TestEndToEndClock::stayOnTopFromTheOptions()
+{
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY(!clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+
+    const QString dialog = clock.openFromMenu({"Up", "Up", "Up"}, "Option"); // up from 終了
+    QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
+    clickIn(dialog, 8 + 20, 104 + 8); // 常に前に表示
+    clickIn(dialog, 8 + 37, 176 + 12); // OK
+    QTest::qWait(500);
+
+    const QString state = clock.property("_NET_WM_STATE");
+    QVERIFY2(state.contains("_NET_WM_STATE_ABOVE"), qPrintable(state));
+    QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state));
+    QCOMPARE(clock.geometry(), QRect(200, 100, 128, 128));
+
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("FormStyle"), "1");
+    QCOMPARE(clock.store().value("Left"), "200");
 }
 
 QTEST_MAIN(TestEndToEndClock)

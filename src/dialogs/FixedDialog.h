@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+
+// What the settings dialogs share: the forms' font, a fixed size with a close box and no other
+// window buttons, and a group box in the light colour of buttons. Like the forms they copy, they
+// have no default or cancel button: Enter and Esc mean nothing to the dialog as a whole.
+class FixedDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FixedDialog(QWidget *parent = nullptr);
+
+protected:
+    // Call once the form's widgets exist.
+    void finishForm(QGroupBox *lightGroup);
+    void keyPressEvent(QKeyEvent *event) override;
+};
