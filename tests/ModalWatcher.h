@@ -22,6 +22,7 @@ public:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
+            titles << modal->windowTitle();
             if (const auto *box = qobject_cast<QMessageBox *>(modal))
                 boxes.append({box->windowTitle(), box->text(), box->icon()});
             modal->close();
@@ -30,6 +31,7 @@ public:
     }
 
     QList<Box> boxes;
+    QStringList titles; // of every modal window closed
 
 private:
     QTimer m_timer;

@@ -1,4 +1,5 @@
 #include "ClockFixture.h"
+#include "ModalWatcher.h"
 
 #include <QTest>
 
@@ -129,7 +130,10 @@ void TestTick::missingPictureIsPromptedOnce()
     const QString *entry = ClockSettings.pictureEntry(picIndex);
     const QString before = entry ? *entry : QString();
 
+    ModalWatcher watcher;
     clock.tickAt({10, 0, 2});
+    // The picture list opens once, and only when the flag was down.
+    QCOMPARE(watcher.titles, prompted ? QStringList() : QStringList{"Graphics"});
     QCOMPARE(ClockSettings.MissingPrompted, 1);
     QCOMPARE(entry ? entry->isEmpty() : true, entryEmptied || before.isEmpty());
     QCOMPARE(ClockSettings.Files, files);
@@ -139,6 +143,7 @@ void TestTick::missingPictureIsPromptedOnce()
     clock.tickAt({10, 0, 3});
     QVERIFY(clock.draws.isEmpty());
     QCOMPARE(clock.form->PicIndex, picIndex);
+    QCOMPARE(watcher.titles.size(), prompted ? 0 : 1);
 }
 
 void TestTick::drawSchedule_data()

@@ -6,6 +6,7 @@
 #include "clock/X11Window.h"
 #include "dialogs/ColorChg1.h"
 #include "dialogs/ColorChg2.h"
+#include "dialogs/FileSel.h"
 #include "dialogs/ModalDialog.h"
 #include "dialogs/Option.h"
 
@@ -257,13 +258,17 @@ void TForm1::N6Click()
     runModalDialog<TForm6>();
 }
 
+void TForm1::N3Click()
+{
+    runModalDialog<TForm3>();
+}
+
 void TForm1::N5Click()
 {
     runModalDialog<TForm4>();
 }
 
 // The dialogs of these entries come with their own units; until then the entries open nothing.
-void TForm1::N3Click() {}
 void TForm1::N7Click() {}
 void TForm1::N2Click() {}
 
