@@ -1,4 +1,5 @@
 #include "ClockFixture.h"
+#include "ModalWatcher.h"
 
 #include <QTest>
 
@@ -62,10 +63,14 @@ void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
 {
     ClockFixture clock;
     const QString gone = clock.store.path("gone.bmp");
+    ModalWatcher watcher;
     TForm1 &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=1\nO_Moji_File=%1\n"
                                        "Files=1\nFile1=%2\n")
                                    .arg(gone, clock.store.path("also-gone.bmp"))
                                    .toUtf8());
+    // The original dial dialog opened once, while the window was made.
+    QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
+    QVERIFY(!form.isVisible());
     QCOMPARE(form.ImageList2.count(), 3);
     QVERIFY(ClockSettings.O_Moji_File.isEmpty());
     QCOMPARE(ClockSettings.MissingPrompted, 1);
@@ -77,6 +82,7 @@ void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
     clock.tickAt({10, 0, 30});
     QCOMPARE(ClockSettings.File[1], clock.store.path("also-gone.bmp"));
     QVERIFY(clock.draws.isEmpty());
+    QCOMPARE(watcher.titles.size(), 1);
 
     form.close();
     QCOMPARE(clock.store.read().value("O_Moji_File"), QString());

@@ -9,6 +9,7 @@
 #include "dialogs/FileSel.h"
 #include "dialogs/ModalDialog.h"
 #include "dialogs/Option.h"
+#include "dialogs/OrgMojiban.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -263,13 +264,17 @@ void TForm1::N3Click()
     runModalDialog<TForm3>();
 }
 
+void TForm1::N7Click()
+{
+    runModalDialog<TForm7>();
+}
+
 void TForm1::N5Click()
 {
     runModalDialog<TForm4>();
 }
 
 // The dialogs of these entries come with their own units; until then the entries open nothing.
-void TForm1::N7Click() {}
 void TForm1::N2Click() {}
 
 void TForm1::Exit1Click()
