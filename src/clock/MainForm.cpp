@@ -10,6 +10,7 @@
 #include "dialogs/ModalDialog.h"
 #include "dialogs/Option.h"
 #include "dialogs/OrgMojiban.h"
+#include "dialogs/Version.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -274,8 +275,10 @@ void TForm1::N5Click()
     runModalDialog<TForm4>();
 }
 
-// The dialogs of these entries come with their own units; until then the entries open nothing.
-void TForm1::N2Click() {}
+void TForm1::N2Click()
+{
+    runModalDialog<TForm5>();
+}
 
 void TForm1::Exit1Click()
 {
