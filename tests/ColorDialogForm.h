@@ -25,7 +25,10 @@ void checkColorForm(const Dialog &dialog, QSize clientSize)
         const QAbstractButton *radio = dialog.colors->button(i);
         QCOMPARE(radio->objectName(), QString("RadioButton%1").arg(i + 1));
         QCOMPARE(radio->text(), ColorTable[i].caption.toString());
-        QCOMPARE(radio->geometry(), QRect(24 + 96 * (i / 6), 16 + 24 * (i % 6), 70, 17));
+        QCOMPARE(radio->pos(), QPoint(24 + 96 * (i / 6), 16 + 24 * (i % 6)));
+        QCOMPARE(radio->height(), 17);
+        // 70 wide as designed, or wider where the caption needs it: no caption is cut off.
+        QVERIFY(radio->width() >= 70 && radio->width() >= radio->sizeHint().width());
         QVERIFY(!radio->isChecked() || dialog.colors->checkedId() == i);
     }
     QCOMPARE(dialog.ui->Button1->text(), "適用");

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "dialogs/PictureChooser.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 // Clicks a widget the way a user would: on its middle, with the left button.
 inline void click(QWidget *widget)
@@ -27,3 +31,26 @@ void answerNextModal(Answer answer)
     });
     timer->start();
 }
+
+// While it lives, the file chooser answers with the next of `answers` (an empty one: cancelled) and
+// records what it was asked.
+class ChooserAnswers
+{
+public:
+    explicit ChooserAnswers(QStringList answers)
+        : m_answers(std::move(answers))
+    {
+        replacePictureChooser([this](const QStringList &filters, const QString &start) {
+            asked << filters;
+            starts << start;
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
+    }
+    ~ChooserAnswers() { replacePictureChooser({}); }
+
+    QList<QStringList> asked;
+    QStringList starts;
+
+private:
+    QStringList m_answers;
+};

@@ -5,7 +5,6 @@
 
 #include "dialogs/FileSel.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -95,22 +94,14 @@ void TestPictureListDialog::pickWithTheChooser()
     TForm3 dialog;
     dialog.show();
 
-    answerNextModal<QFileDialog>([&](QFileDialog *chooser) {
-        QCOMPARE(chooser->nameFilters(), TForm3::nameFilters());
-        chooser->selectFile(picture);
-        static_cast<QDialog *>(chooser)->accept(); // as the chooser's Open button does
-    });
+    const ChooserAnswers chooser({picture, QString()});
     click(dialog.ui->BitBtn6);
+    QCOMPARE(chooser.asked.value(0), TForm3::nameFilters());
     QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
 
     // The chooser starts from the file chosen last; cancelling it changes nothing.
-    QString startedAt;
-    answerNextModal<QFileDialog>([&](QFileDialog *chooser) {
-        startedAt = chooser->selectedFiles().value(0);
-        chooser->reject();
-    });
     click(dialog.ui->BitBtn1);
-    QCOMPARE(startedAt, picture);
+    QCOMPARE(chooser.starts, (QStringList{QString(), picture}));
     QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
 
     click(dialog.ui->BitBtn8); // clear row 2
@@ -123,13 +114,9 @@ void TestPictureListDialog::escOpensTheChooserForRowOne()
     clock.start();
     TForm3 dialog;
     dialog.show();
-    bool opened = false;
-    answerNextModal<QFileDialog>([&](QFileDialog *chooser) {
-        opened = true;
-        chooser->reject();
-    });
+    const ChooserAnswers chooser({QString()}); // cancelled
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QVERIFY(opened);
+    QCOMPARE(chooser.asked.size(), 1);
     QVERIFY(dialog.isVisible());
 }
 

@@ -54,6 +54,7 @@ void TestOptionDialog::form()
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(boxes(dialog)[i]->text(), captions[i]);
         QCOMPARE(boxes(dialog)[i]->pos(), QPoint(8, tops[i]));
+        QVERIFY(boxes(dialog)[i]->width() >= boxes(dialog)[i]->sizeHint().width());
         if (i < 7)
             QCOMPARE(boxes(dialog)[i]->nextInFocusChain(), boxes(dialog)[i + 1]);
     }

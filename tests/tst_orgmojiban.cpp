@@ -5,7 +5,6 @@
 
 #include "dialogs/OrgMojiban.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -41,11 +40,9 @@ static int checkedChoice(const TForm7 &dialog)
 // Loads `path` through the load button, answering the file chooser.
 static void load(TForm7 &dialog, const QString &path)
 {
-    answerNextModal<QFileDialog>([path](QFileDialog *chooser) {
-        chooser->selectFile(path);
-        static_cast<QDialog *>(chooser)->accept(); // as the chooser's Open button does
-    });
+    const ChooserAnswers chooser({path});
     click(dialog.ui->BitBtn1);
+    QCOMPARE(chooser.asked, QList<QStringList>{TForm7::nameFilters()});
 }
 
 // A face of the user's: a red mark at (10, 10) on `background`, 128 pixels wide per tile.
@@ -73,6 +70,7 @@ void TestOriginalDialDialog::form()
     QCOMPARE(dialog.ui->GroupBox1->title(), "Mask Color");
     QCOMPARE(dialog.ui->RadioButton1->text(), "Black");
     QCOMPARE(dialog.ui->RadioButton2->text(), "White");
+    QVERIFY(dialog.ui->RadioButton2->width() >= dialog.ui->RadioButton2->sizeHint().width());
     const QList<int> panelLefts = {0, 136, 272, 408};
     for (int face = 0; face < 4; ++face) {
         QCOMPARE(dialog.previews[face]->parentWidget()->geometry(), QRect(panelLefts[face], 0, 136, 136));
@@ -196,7 +194,8 @@ void TestOriginalDialDialog::loadAPictureOfSeveralTiles()
     // A later load or clear takes every earlier face of the user's away.
     load(dialog, makeFace(clock, "one.bmp", Qt::black));
     QCOMPARE(form.ImageList2.count(), 4);
-    load(dialog, makeFace(clock, "wide.bmp", Qt::blue, 384));
+    load(dialog, makeFace(clock, "wide-again.bmp", Qt::blue, 384));
+    QCOMPARE(form.ImageList2.count(), 6);
     click(dialog.ui->BitBtn2);
     QCOMPARE(form.ImageList2.count(), 3);
 }
@@ -263,14 +262,11 @@ void TestOriginalDialDialog::escPressesLoad()
     clock.start();
     TForm7 dialog;
     dialog.show();
-    QStringList filters;
-    answerNextModal<QFileDialog>([&](QFileDialog *chooser) {
-        filters = chooser->nameFilters();
-        chooser->reject();
-    });
+    const ChooserAnswers chooser({QString()}); // cancelled
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QCOMPARE(filters, TForm7::nameFilters());
+    QCOMPARE(chooser.asked.size(), 1);
     QVERIFY(dialog.isVisible());
+    QCOMPARE(Form1->ImageList2.count(), 3);
 }
 
 QTEST_MAIN(TestOriginalDialDialog)

@@ -2,9 +2,11 @@
 
 #include "clock/FormFont.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 FixedDialog::FixedDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -12,9 +14,21 @@ FixedDialog::FixedDialog(QWidget *parent)
 {
 }
 
+void widenToCaptions(QWidget *form)
+{
+    // Push buttons centre their captions and are wide enough; their size hint has a style minimum.
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
+            continue;
+        if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
+            button->resize(button->sizeHint().width(), button->height());
+    }
+}
+
 void FixedDialog::finishForm(QGroupBox *lightGroup)
 {
     setFont(formFont());
+    widenToCaptions(this);
     setFixedSize(size());
     if (lightGroup) {
         lightGroup->setBackgroundRole(QPalette::Light);

@@ -4,6 +4,10 @@
 
 class QGroupBox;
 
+// Widens each captioned radio button and check box of `form` that is too narrow for its caption in the
+// font at hand, so that no caption is cut off; positions stay as designed.
+void widenToCaptions(QWidget *form);
+
 // What the settings dialogs share: the forms' font, a fixed size with a close box and no other
 // window buttons, and a group box in the light colour of buttons. Like the forms they copy, they
 // have no default or cancel button: Enter and Esc mean nothing to the dialog as a whole.

@@ -5,6 +5,7 @@
 #include "art/Artwork.h"
 #include "clock/FormFont.h"
 #include "clock/MainForm.h"
+#include "dialogs/FixedDialog.h"
 #include "dialogs/PictureChooser.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ TForm7::TForm7(QWidget *parent)
 {
     ui->setupUi(this);
     setFont(formFont());
+    widenToCaptions(this);
     move(561, 453); // where the form was placed, not centred
     previews = {ui->Image1, ui->Image2, ui->Image3, ui->Image4};
     choices = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4};

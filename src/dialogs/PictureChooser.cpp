@@ -3,8 +3,21 @@
 #include <QFileDialog>
 #include <QImageReader>
 
+namespace {
+
+PictureChooser replacement;
+
+} // namespace
+
+void replacePictureChooser(PictureChooser chooser)
+{
+    replacement = std::move(chooser);
+}
+
 QString choosePictureFile(QWidget *parent, const QStringList &nameFilters, const QString &start)
 {
+    if (replacement)
+        return replacement(nameFilters, start);
     QFileDialog chooser(parent);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Asks for one existing picture file with Qt's file dialog, starting from `start` (a file or a
@@ -11,3 +13,8 @@ QString choosePictureFile(QWidget *parent, const QStringList &nameFilters, const
 
 // A filter entry for every picture format that Qt reads here, except those named in `except`.
 QString otherPictureFormatsFilter(const QString &description, const QStringList &except);
+
+// Stands in for the file dialog, for tests that answer it without one: given the filters and the
+// start, returns the chosen path or an empty string. An empty function brings the dialog back.
+using PictureChooser = std::function<QString(const QStringList &nameFilters, const QString &start)>;
+void replacePictureChooser(PictureChooser chooser);

@@ -219,6 +219,7 @@ private slots:
     void showsTheRedDialUnderTheHands();
     void handColourFromTheMenu();
     void stayOnTopFromTheOptions();
+    void missingPictureAndPickingAnother();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -389,6 +390,42 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     QVERIFY(clock.waitForExit());
     QCOMPARE(clock.store().value("FormStyle"), "1");
     QCOMPARE(clock.store().value("Left"), "200");
+}
+
+void TestEndToEndClock::missingPictureAndPickingAnother()
+{
+    RunningClock clock("Left=200\nTop=100\nFiles=1\nG_Size=1\n");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/File1", clock.path("gone.bmp"));
+    }
+    const QString picture = writePicture(clock.path("green.bmp"), Green, Green);
+    QVERIFY(clock.start("10:09:30"));
+
+    // The listed picture does not exist: the clock opens its picture list.
+    QString list;
+    QElapsedTimer waited;
+    waited.start();
+    while (list.isEmpty() && waited.elapsed() < 5000) {
+        list = xdotool({"search", "--onlyvisible", "--name", "^Graphics$"}).section('\n', 0, 0);
+        QTest::qWait(100);
+    }
+    QVERIFY2(!list.isEmpty(), "the picture list opens");
+
+    clickIn(list, 288 + 12, 13 + 12); // the pick button of row 1
+    QTest::qWait(1000);               // the file chooser opens with the file name field focused
+    xdotool({"type", "--delay", "10", picture});
+    xdotool({"key", "Return"});
+    QTest::qWait(500);
+    clickIn(list, 8 + 37, 216 + 12); // OK
+
+    QVERIFY2(clock.waitForPixel({5, 5}, Green), "the clock shows the picture picked");
+    QVERIFY(clock.waitForPixel({120, 120}, Green));
+
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("Files"), "1");
+    QCOMPARE(clock.store().value("File1"), picture);
 }
 
 QTEST_MAIN(TestEndToEndClock)
