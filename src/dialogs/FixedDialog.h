@@ -8,9 +8,10 @@ class QGroupBox;
 // font at hand, so that no caption is cut off; positions stay as designed.
 void widenToCaptions(QWidget *form);
 
-// What the settings dialogs share: the forms' font, a fixed size with a close box and no other
-// window buttons, and a group box in the light colour of buttons. Like the forms they copy, they
-// have no default or cancel button: Enter and Esc mean nothing to the dialog as a whole.
+// What the settings dialogs share: like the forms they copy, they have no default or cancel button,
+// so Enter and Esc mean nothing to the dialog as a whole. finishForm gives the rest: the forms'
+// font, a fixed size with a close box and no other window buttons, and a group box in the light
+// colour of buttons.
 class FixedDialog : public QDialog
 {
     Q_OBJECT

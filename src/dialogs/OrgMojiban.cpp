@@ -5,7 +5,6 @@
 #include "art/Artwork.h"
 #include "clock/FormFont.h"
 #include "clock/MainForm.h"
-#include "dialogs/FixedDialog.h"
 #include "dialogs/PictureChooser.h"
 
 #include <QKeyEvent>
@@ -17,10 +16,12 @@ constexpr int BuiltInFaces = 3;
 } // namespace
 
 TForm7::TForm7(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    : FixedDialog(parent)
     , ui(std::make_unique<Ui::TForm7>())
 {
+    // Not a fixed dialog but an ordinary window, which can be resized, minimised and maximised.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
     setFont(formFont());
     widenToCaptions(this);
@@ -29,7 +30,7 @@ TForm7::TForm7(QWidget *parent)
     choices = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4};
     ui->BitBtn1->setIcon(QIcon(Artwork::loadGlyph()));
     ui->BitBtn2->setIcon(QIcon(Artwork::eraseGlyph()));
-    ui->Button1->setAutoDefault(false);
+    ui->Button1->setAutoDefault(false); // nothing is the default button
     ui->Button2->setAutoDefault(false);
     for (QLabel *preview : previews)
         preview->installEventFilter(this);
@@ -81,23 +82,17 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
         if (face >= 0)
             choices[face]->setChecked(true);
     }
-    return QDialog::eventFilter(watched, event);
+    return FixedDialog::eventFilter(watched, event);
 }
 
 void TForm7::keyPressEvent(QKeyEvent *event)
 {
-    // Esc belongs to the load button, as in the form this copies; nothing is the default button.
-    switch (event->key()) {
-    case Qt::Key_Escape:
+    // Esc belongs to the load button, as in the form this copies.
+    if (event->key() == Qt::Key_Escape) {
         ui->BitBtn1->click();
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->ignore();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    FixedDialog::keyPressEvent(event);
 }
 
 void TForm7::Button1Click()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/FixedDialog.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class TForm7;
 // The original dial dialog: one of the built-in faces of marks, or a face of the user's own loaded
 // from a picture with black or white as its transparent colour. Unlike the other dialogs it is an
 // ordinary window that can be resized.
-class TForm7 : public QDialog
+class TForm7 : public FixedDialog
 {
     Q_OBJECT
 public:
