@@ -11,8 +11,3 @@ inline QColor toQColor(ColorValue value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
-
-inline ColorValue toColorValue(const QColor &color)
-{
-    return color.red() | color.green() << 8 | color.blue() << 16;
-}

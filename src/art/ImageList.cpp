@@ -16,6 +16,18 @@ QImage emptyFace()
 
 } // namespace
 
+std::optional<QRgb> userFaceMaskColor(qint32 maskSetting)
+{
+    switch (maskSetting) {
+    case 0:
+        return qRgb(0, 0, 0);
+    case 1:
+        return qRgb(255, 255, 255);
+    default:
+        return std::nullopt;
+    }
+}
+
 ImageList ImageList::fromStrips(const QImage &colour, const QImage &mask, int count)
 {
     ImageList list;

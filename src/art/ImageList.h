@@ -3,6 +3,12 @@
 #include <QImage>
 #include <QList>
 
+#include <optional>
+
+// The transparent colour of the user's face for a stored mask setting: 0 black, 1 white; any
+// other value names none.
+std::optional<QRgb> userFaceMaskColor(qint32 maskSetting);
+
 // A list of 128 × 128 dial faces. Each face is ARGB32 with alpha 0 where its mask is transparent
 // (and black there), so drawing a face through its mask is plain SourceOver composition.
 class ImageList

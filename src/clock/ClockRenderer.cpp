@@ -110,7 +110,7 @@ void TForm1::DrawHand(qint32 value, int length, int width)
 
     QPainter painter(&Image2.bitmap);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(Image2.penColor), width, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(toQColor(Image2.penColor), Image2.penWidth, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(centre, end);
 }
 

@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QWindow>
 
-
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent)
@@ -107,10 +106,8 @@ void TForm1::loadUserDialFace()
         return;
     if (QFileInfo::exists(file)) {
         // Whether the file could be read is not looked at: an unreadable one gives no face.
-        if (ClockSettings.O_Moji_Mask == 0)
-            ImageList2.appendFromFile(file, qRgb(0, 0, 0));
-        else if (ClockSettings.O_Moji_Mask == 1)
-            ImageList2.appendFromFile(file, qRgb(255, 255, 255));
+        if (const std::optional<QRgb> mask = userFaceMaskColor(ClockSettings.O_Moji_Mask))
+            ImageList2.appendFromFile(file, *mask);
         return;
     }
     if (ClockSettings.MissingPrompted == 0) {

@@ -126,11 +126,10 @@ void TForm7::BitBtn1Click()
     if (path.isEmpty())
         return;
     removeUserFaces();
-    const bool black = ui->RadioButton1->isChecked();
-    ClockSettings.O_Moji_Mask = black ? 0 : 1;
+    ClockSettings.O_Moji_Mask = ui->RadioButton1->isChecked() ? 0 : 1;
     ClockSettings.O_Moji_File = path;
     // A file that gives no face leaves the preview plain white.
-    Form1->ImageList2.appendFromFile(path, black ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    Form1->ImageList2.appendFromFile(path, *userFaceMaskColor(ClockSettings.O_Moji_Mask));
     ui->Image4->clear();
     showPreview(BuiltInFaces);
 }
