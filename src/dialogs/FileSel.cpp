@@ -6,7 +6,6 @@
 #include "clock/ClockSettings.h"
 #include "dialogs/PictureChooser.h"
 
-#include <QKeyEvent>
 
 TForm3::TForm3(QWidget *parent)
     : FixedDialog(parent)
@@ -26,6 +25,10 @@ TForm3::TForm3(QWidget *parent)
         connect(picks[row - 1],  &QToolButton::clicked, this, [this, row] { BitBtnPickClick(row); });
         connect(clears[row - 1], &QToolButton::clicked, this, [this, row] { BitBtnClearClick(row); });
     }
+    // Esc belongs to the first pick button, as in the form this copies: it opens the chooser for
+    // row 1 and does not close the dialog.
+    setCancelButton(ui->BitBtn1);
+
     connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 
@@ -38,17 +41,6 @@ QStringList TForm3::nameFilters()
 {
     return {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)"),
             otherPictureFormatsFilter(QStringLiteral("その他の画像"), {QStringLiteral("bmp")})};
-}
-
-void TForm3::keyPressEvent(QKeyEvent *event)
-{
-    // Esc belongs to the first pick button, as in the form this copies: it opens the chooser for
-    // row 1 and does not close the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        ui->BitBtn1->click();
-        return;
-    }
-    FixedDialog::keyPressEvent(event);
 }
 
 PictureRows TForm3::rows() const

@@ -27,9 +27,6 @@ public:
     // The file chooser's filters: bitmaps first, then every other format that the clock reads.
     static QStringList nameFilters();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void FormCreate();
     void BitBtnPickClick(int row);

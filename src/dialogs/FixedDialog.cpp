@@ -42,9 +42,15 @@ void FixedDialog::finishForm(QGroupBox *lightGroup)
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)
 {
-    // QDialog would take Esc for cancel and Enter for the default button.
+    // QDialog would take Esc to close the dialog and Enter for the default button.
     switch (event->key()) {
     case Qt::Key_Escape:
+        if (m_cancelButton) {
+            m_cancelButton->click();
+            return;
+        }
+        event->ignore();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->ignore();

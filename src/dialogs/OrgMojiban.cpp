@@ -7,7 +7,6 @@
 #include "clock/MainForm.h"
 #include "dialogs/PictureChooser.h"
 
-#include <QKeyEvent>
 
 namespace {
 
@@ -34,6 +33,8 @@ TForm7::TForm7(QWidget *parent)
     ui->Button2->setAutoDefault(false);
     for (QLabel *preview : previews)
         preview->installEventFilter(this);
+
+    setCancelButton(ui->BitBtn1); // Esc loads a face, as in the form this copies
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
@@ -83,16 +84,6 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
             choices[face]->setChecked(true);
     }
     return FixedDialog::eventFilter(watched, event);
-}
-
-void TForm7::keyPressEvent(QKeyEvent *event)
-{
-    // Esc belongs to the load button, as in the form this copies.
-    if (event->key() == Qt::Key_Escape) {
-        ui->BitBtn1->click();
-        return;
-    }
-    FixedDialog::keyPressEvent(event);
 }
 
 void TForm7::Button1Click()
