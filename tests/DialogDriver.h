@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/PictureChooser.h"
+#include "ui/PictureChooser.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "clock/ClockSettings.h"
-
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
-// A store of the test's own in a temporary folder, with ClockSettings back at program start.
+// A store of the test's own in a temporary folder.
 class TestStore
 {
 public:
     TestStore()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        ClockSettings = TClockSettings{};
     }
 
     QString path(const QString &name = {}) const { return m_dir.filePath(name); }

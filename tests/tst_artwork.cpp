@@ -30,8 +30,8 @@ private slots:
 };
 
 static const QString artFolder = QStringLiteral(VELMORA_SOURCE_DIR "/src/art");
-static const QStringList generatedFiles = {"ImageList1.bmp", "ImageList1Mask.bmp", "ImageList2.bmp",
-                                           "ImageList2Mask.bmp", "velmora.ico", "velmora.png",
+static const QStringList generatedFiles = {"ColourDialFaces.bmp", "ColourDialFacesMask.bmp", "OriginalDialFaces.bmp",
+                                           "OriginalDialFacesMask.bmp", "velmora.ico", "velmora.png",
                                            "GlyphLoad.bmp", "GlyphErase.bmp"};
 
 static QByteArray fileBytes(const QString &path)
@@ -64,10 +64,10 @@ void TestArtwork::stripFilesHaveTheirFormat_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<int>("colours");
 
-    QTest::newRow("faces, colour") << "ImageList1.bmp" << 983094 << 512 << 640 << 24 << 0;
-    QTest::newRow("faces, mask") << "ImageList1Mask.bmp" << 41022 << 512 << 640 << 1 << 2;
-    QTest::newRow("originals, colour") << "ImageList2.bmp" << 147510 << 384 << 128 << 24 << 0;
-    QTest::newRow("originals, mask") << "ImageList2Mask.bmp" << 6206 << 384 << 128 << 1 << 2;
+    QTest::newRow("faces, colour") << "ColourDialFaces.bmp" << 983094 << 512 << 640 << 24 << 0;
+    QTest::newRow("faces, mask") << "ColourDialFacesMask.bmp" << 41022 << 512 << 640 << 1 << 2;
+    QTest::newRow("originals, colour") << "OriginalDialFaces.bmp" << 147510 << 384 << 128 << 24 << 0;
+    QTest::newRow("originals, mask") << "OriginalDialFacesMask.bmp" << 6206 << 384 << 128 << 1 << 2;
     QTest::newRow("load glyph") << "GlyphLoad.bmp" << 1654 << 24 << 24 << 8 << 256;
     QTest::newRow("erase glyph") << "GlyphErase.bmp" << 1654 << 24 << 24 << 8 << 256;
 }

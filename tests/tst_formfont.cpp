@@ -1,4 +1,4 @@
-#include "clock/FormFont.h"
+#include "ui/FormFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "dialogs/PictureRows.h"
+#include "core/PictureRows.h"
 
 #include <QTest>
 

@@ -1,8 +1,36 @@
-#include "ClockFixture.h"
-#include "ModalWatcher.h"
+#include "art/Artwork.h"
+#include "core/ClockRenderer.h"
+#include "core/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+using ClockRenderer::handEnd;
+
+namespace {
+
+// Draws the clock from stored lines, as the store would give them to the clock.
+QImage renderStored(const QByteArray &storeLines, QTime time, const QImage &picture = {})
+{
+    Settings settings;
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QDir().mkpath(dir.filePath("Kestrune"));
+    QFile store(dir.filePath("Kestrune/0021.conf"));
+    store.open(QIODevice::WriteOnly);
+    store.write("[Locate]\n" + storeLines);
+    store.close();
+    SettingsStore::load(settings);
+    static const ImageList colour = Artwork::colourDialFaces();
+    static const ImageList original = Artwork::originalDialFaces();
+    return ClockRenderer::render(settings, {time.hour(), time.minute(), time.second()}, picture,
+                                 {colour, original});
+}
+
+} // namespace
 
 class TestRenderer : public QObject
 {
@@ -17,9 +45,6 @@ private slots:
     void pictureModes();
     void dialFace_data();
     void dialFace();
-    void pictureReplacedOnDiskShowsAtNextDraw();
-    void unreadablePictureIsReportedOnce();
-    void pictureGoneAtDrawTimeIsTold();
 };
 
 void TestRenderer::handEnds_data()
@@ -74,15 +99,7 @@ void TestRenderer::handsOverWhiteFace()
     QFETCH(QList<QPoint>, handPixels);
     QFETCH(QList<QPoint>, whitePixels);
 
-    ClockFixture clock;
-    TForm1 &form = clock.start("Color=255\nSec_Print=" + QByteArray::number(secPrint) + '\n');
-    clock.now = time;
-    form.Hour = time.hour();
-    form.Min = time.minute();
-    form.Sec = time.second();
-    QVERIFY(form.DrawClock());
-
-    const QImage &surface = form.Image2.bitmap;
+    const QImage surface = renderStored("Color=255\nSec_Print=" + QByteArray::number(secPrint) + '\n', time);
     QCOMPARE(surface.size(), QSize(128, 128));
     for (QPoint p : handPixels)
         QVERIFY2(surface.pixel(p) == qRgb(255, 0, 0), qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
@@ -129,18 +146,13 @@ void TestRenderer::pictureModes()
     QFETCH(int, centre);
     QFETCH(QPoint, offset);
 
-    ClockFixture clock;
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, sourceColor(x, y));
-    const QString path = clock.store.path("picture.bmp");
-    QVERIFY(picture.save(path, "BMP"));
 
-    TForm1 &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\nG_Size=%2\nCenter=%3\n")
-                                   .arg(path).arg(fit).arg(centre).toUtf8());
-    QVERIFY(form.DrawClock());
-    const QImage &surface = form.Image2.bitmap;
+    const QImage surface = renderStored(QString("NoPrint=1\nFiles=1\nFile1=/any\nG_Size=%1\nCenter=%2\n")
+                                            .arg(fit).arg(centre).toUtf8(), {10, 0, 0}, picture);
 
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
@@ -189,15 +201,9 @@ void TestRenderer::dialFace()
     QFETCH(int, facePixels);
 
     // A grey picture under the face, blue hands over it.
-    ClockFixture clock;
-    const QString picture = clock.makePicture("grey.bmp", QColor(90, 90, 90), {128, 128});
-    TForm1 &form = clock.start(settings + "Color=0xFF0000\nFiles=1\nFile1=" + picture.toUtf8() + '\n');
-    form.Hour = 10;
-    form.Min = 9;
-    form.Sec = 30;
-    QVERIFY(form.DrawClock());
-
-    const QImage &surface = form.Image2.bitmap;
+    QImage grey(128, 128, QImage::Format_RGB32);
+    grey.fill(QColor(90, 90, 90));
+    const QImage surface = renderStored(settings + "Color=0xFF0000\nFiles=1\nFile1=/any\n", {10, 9, 30}, grey);
     int face = 0;
     int hands = 0;
     for (int y = 0; y < 128; ++y) {
@@ -211,70 +217,5 @@ void TestRenderer::dialFace()
     QCOMPARE(hands > 0, !settings.contains("NoPrint=1"));
 }
 
-void TestRenderer::pictureReplacedOnDiskShowsAtNextDraw()
-{
-    ClockFixture clock;
-    const QString path = clock.makePicture("picture.bmp", Qt::red);
-    TForm1 &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
-    QVERIFY(form.DrawClock());
-    QCOMPARE(form.Image2.bitmap.pixel(5, 5), qRgb(255, 0, 0));
-
-    // Same name, same size, rewritten in place within the same second.
-    clock.makePicture("picture.bmp", Qt::blue);
-    QVERIFY(form.DrawClock());
-    QCOMPARE(form.Image2.bitmap.pixel(5, 5), qRgb(0, 0, 255));
-}
-
-void TestRenderer::unreadablePictureIsReportedOnce()
-{
-    ClockFixture clock;
-    const QString path = clock.store.path("broken.bmp");
-    const auto writeGarbage = [&path](const QByteArray &bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    };
-    writeGarbage("not a picture at all");
-    clock.start(QString("Files=1\nFile1=%1\n").arg(path).toUtf8());
-
-    ModalWatcher watcher;
-    clock.tickAt({10, 0, 1});
-    clock.tickAt({10, 0, 2});
-    clock.tickAt({10, 0, 3});
-    QTRY_COMPARE(watcher.boxes.size(), 1);
-    QVERIFY(watcher.boxes.first().text.contains(path));
-    QVERIFY(clock.draws.isEmpty());
-    // A failed draw records no second, so the clock keeps trying.
-    QCOMPARE(clock.form->LastSec, 0);
-
-    // Mended, the picture shows at the next second; broken again, it is news again.
-    clock.makePicture("broken.bmp", Qt::green);
-    clock.tickAt({10, 0, 4});
-    QCOMPARE(clock.draws.size(), 1);
-    QCOMPARE(clock.form->Image2.bitmap.pixel(5, 5), qRgb(0, 255, 0));
-    writeGarbage("still not a picture");
-    clock.tickAt({10, 0, 5});
-    QTRY_COMPARE(watcher.boxes.size(), 2);
-}
-
-void TestRenderer::pictureGoneAtDrawTimeIsTold()
-{
-    ClockFixture clock;
-    const QString path = clock.makePicture("picture.bmp", Qt::red);
-    TForm1 &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
-    QVERIFY(form.DrawClock());
-    QVERIFY(QFile::remove(path));
-
-    ModalWatcher watcher;
-    QVERIFY(form.DrawClock());
-    QCOMPARE(watcher.boxes.size(), 1);
-    QCOMPARE(watcher.boxes.first().caption, "確認");
-    QCOMPARE(watcher.boxes.first().text, "指定されたファイルが存在しません。");
-    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Information);
-    // The draw goes on with the picture last loaded.
-    QCOMPARE(form.Image2.bitmap.pixel(5, 5), qRgb(255, 0, 0));
-    QCOMPARE(ClockSettings.MissingPrompted, 0);
-}
-
-QTEST_MAIN(TestRenderer)
+QTEST_GUILESS_MAIN(TestRenderer)
 #include "tst_renderer.moc"

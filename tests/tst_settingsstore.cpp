@@ -1,6 +1,6 @@
 #include "TestStore.h"
 
-#include "clock/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QTest>
 
@@ -23,23 +23,24 @@ private slots:
 void TestSettingsStore::firstStartGivesDefaults()
 {
     TestStore store;
-    TClockSettings settings;
-    WindowValues window{7, 7, 7};
+    Settings settings;
+    settings.windowLeft = settings.windowTop = settings.handColour = 7;
+    settings.dialColourIndex = settings.originalDialIndex = settings.showDial = 7;
 
-    QVERIFY(SettingsStore::load(settings, window).isEmpty());
+    QVERIFY(SettingsStore::load(settings).isEmpty());
 
-    QCOMPARE(window.Left, 0);
-    QCOMPARE(window.Top, 0);
-    QCOMPARE(window.Color, 0);
-    QCOMPARE(settings.MColor, 5);
-    QCOMPARE(settings.O_Moji_Num, 1);
-    for (qint32 value : {settings.Moji, settings.ColorX, settings.Files, settings.G_Size, settings.NoPrint,
-                         settings.Center, settings.FormStyle, settings.Sec_Print, settings.O_Moji,
-                         settings.O_Moji_Mask})
+    QCOMPARE(settings.windowLeft, 0);
+    QCOMPARE(settings.windowTop, 0);
+    QCOMPARE(settings.handColour, 0);
+    QCOMPARE(settings.dialColourIndex, 5);
+    QCOMPARE(settings.originalDialIndex, 1);
+    for (qint32 value : {settings.showDial, settings.sameColour, settings.pictureCount, settings.fitPicture, settings.hideHandsAndDial,
+                         settings.centrePicture, settings.stayOnTop, settings.hideSecondHand, settings.useOriginalDial,
+                         settings.userDialMask})
         QCOMPARE(value, 0);
     for (int i = 1; i <= 6; ++i)
-        QVERIFY(settings.File[i].isEmpty());
-    QVERIFY(settings.O_Moji_File.isEmpty());
+        QVERIFY(settings.picture(i)->isEmpty());
+    QVERIFY(settings.userDialFile.isEmpty());
 }
 
 void TestSettingsStore::loadsStoredText_data()
@@ -63,14 +64,14 @@ void TestSettingsStore::loadsStoredText_data()
     QTest::newRow("text ends at NUL") << QByteArray("O_Moji_File=/a.bmp\\0/b.bmp") << "O_Moji_File" << "/a.bmp";
 }
 
-static QString fieldText(const TClockSettings &s, const WindowValues &w, const QString &name)
+static QString fieldText(const Settings &s, const QString &name)
 {
     const QMap<QString, QString> values = {
-        {"Left", QString::number(w.Left)},     {"Top", QString::number(w.Top)},
-        {"Color", QString::number(w.Color)},   {"MColor", QString::number(s.MColor)},
-        {"FormStyle", QString::number(s.FormStyle)}, {"Files", QString::number(s.Files)},
-        {"O_Moji_Num", QString::number(s.O_Moji_Num)}, {"File1", s.File[1]},
-        {"O_Moji_File", s.O_Moji_File},
+        {"Left", QString::number(s.windowLeft)}, {"Top", QString::number(s.windowTop)},
+        {"Color", QString::number(s.handColour)},   {"MColor", QString::number(s.dialColourIndex)},
+        {"FormStyle", QString::number(s.stayOnTop)}, {"Files", QString::number(s.pictureCount)},
+        {"O_Moji_Num", QString::number(s.originalDialIndex)}, {"File1", *s.picture(1)},
+        {"O_Moji_File", s.userDialFile},
     };
     return values.value(name, QStringLiteral("?"));
 }
@@ -83,13 +84,12 @@ void TestSettingsStore::loadsStoredText()
 
     TestStore store;
     store.writeRaw(line + '\n');
-    TClockSettings settings;
-    WindowValues window;
-    QVERIFY(SettingsStore::load(settings, window).isEmpty());
+    Settings settings;
+    QVERIFY(SettingsStore::load(settings).isEmpty());
 
     QStringList actual;
     for (const QString &name : field.split(u','))
-        actual << fieldText(settings, window, name);
+        actual << fieldText(settings, name);
     QCOMPARE(actual.join(u','), expected);
 }
 
@@ -111,24 +111,26 @@ void TestSettingsStore::valueOfAnotherTypeIsReportedAndDefaulted()
 
     TestStore store;
     store.writeRaw(line + "\nFiles=2\nMoji=1\n");
-    TClockSettings settings;
-    WindowValues window;
-    QCOMPARE(SettingsStore::load(settings, window), QStringList{message});
-    QCOMPARE(settings.MColor, 5);
+    Settings settings;
+    QCOMPARE(SettingsStore::load(settings), QStringList{message});
+    QCOMPARE(settings.dialColourIndex, 5);
     // The rest of the load goes on.
-    QCOMPARE(settings.Files, 2);
-    QCOMPARE(settings.Moji, 1);
+    QCOMPARE(settings.pictureCount, 2);
+    QCOMPARE(settings.showDial, 1);
 }
 
 void TestSettingsStore::saveWritesAll22NamesAsText()
 {
     TestStore store;
-    TClockSettings settings;
-    settings.MColor = 5;
-    settings.Files = 1;
-    settings.File[1] = QStringLiteral("/pictures/a.bmp");
+    Settings settings;
+    settings.dialColourIndex = 5;
+    settings.pictureCount = 1;
+    *settings.picture(1) = QStringLiteral("/pictures/a.bmp");
 
-    QVERIFY(SettingsStore::save(settings, {-20, 3000, 255}));
+    settings.windowLeft = -20;
+    settings.windowTop = 3000;
+    settings.handColour = 255;
+    QVERIFY(SettingsStore::save(settings));
 
     const QMap<QString, QString> written = store.read();
     QStringList names = SettingsStore::names();
@@ -150,55 +152,56 @@ void TestSettingsStore::saveWritesAll22NamesAsText()
 void TestSettingsStore::roundTrip()
 {
     TestStore store;
-    TClockSettings saved;
-    saved.Moji = 1;
-    saved.MColor = 17;
-    saved.ColorX = 1;
-    saved.Files = 6;
+    Settings saved;
+    saved.showDial = 1;
+    saved.dialColourIndex = 17;
+    saved.sameColour = 1;
+    saved.pictureCount = 6;
     for (int i = 1; i <= 6; ++i)
-        saved.File[i] = QStringLiteral("/p/ピクチャ %1=\"x\".bmp").arg(i);
-    saved.G_Size = 1;
-    saved.NoPrint = 1;
-    saved.Center = 1;
-    saved.FormStyle = 2;
-    saved.Sec_Print = 1;
-    saved.O_Moji = 1;
-    saved.O_Moji_Num = 3;
-    saved.O_Moji_File = QStringLiteral("@face.bmp");
-    saved.O_Moji_Mask = 1;
-    QVERIFY(SettingsStore::save(saved, {-1, 2147483647, qint32(0x80000000)}));
+        *saved.picture(i) = QStringLiteral("/p/ピクチャ %1=\"x\".bmp").arg(i);
+    saved.fitPicture = 1;
+    saved.hideHandsAndDial = 1;
+    saved.centrePicture = 1;
+    saved.stayOnTop = 2;
+    saved.hideSecondHand = 1;
+    saved.useOriginalDial = 1;
+    saved.originalDialIndex = 3;
+    saved.userDialFile = QStringLiteral("@face.bmp");
+    saved.userDialMask = 1;
+    saved.windowLeft = -1;
+    saved.windowTop = 2147483647;
+    saved.handColour = qint32(0x80000000);
+    QVERIFY(SettingsStore::save(saved));
 
-    TClockSettings loaded;
-    WindowValues window;
-    QVERIFY(SettingsStore::load(loaded, window).isEmpty());
-    QCOMPARE(window.Left, -1);
-    QCOMPARE(window.Top, 2147483647);
-    QCOMPARE(window.Color, qint32(0x80000000));
-    QCOMPARE(loaded.Moji, 1);
-    QCOMPARE(loaded.MColor, 17);
-    QCOMPARE(loaded.ColorX, 1);
-    QCOMPARE(loaded.Files, 6);
+    Settings loaded;
+    QVERIFY(SettingsStore::load(loaded).isEmpty());
+    QCOMPARE(loaded.windowLeft, -1);
+    QCOMPARE(loaded.windowTop, 2147483647);
+    QCOMPARE(loaded.handColour, qint32(0x80000000));
+    QCOMPARE(loaded.showDial, 1);
+    QCOMPARE(loaded.dialColourIndex, 17);
+    QCOMPARE(loaded.sameColour, 1);
+    QCOMPARE(loaded.pictureCount, 6);
     for (int i = 1; i <= 6; ++i)
-        QCOMPARE(loaded.File[i], saved.File[i]);
-    QCOMPARE(loaded.G_Size, 1);
-    QCOMPARE(loaded.NoPrint, 1);
-    QCOMPARE(loaded.Center, 1);
-    QCOMPARE(loaded.FormStyle, 2);
-    QCOMPARE(loaded.Sec_Print, 1);
-    QCOMPARE(loaded.O_Moji, 1);
-    QCOMPARE(loaded.O_Moji_Num, 3);
-    QCOMPARE(loaded.O_Moji_File, saved.O_Moji_File);
-    QCOMPARE(loaded.O_Moji_Mask, 1);
+        QCOMPARE(*loaded.picture(i), *saved.picture(i));
+    QCOMPARE(loaded.fitPicture, 1);
+    QCOMPARE(loaded.hideHandsAndDial, 1);
+    QCOMPARE(loaded.centrePicture, 1);
+    QCOMPARE(loaded.stayOnTop, 2);
+    QCOMPARE(loaded.hideSecondHand, 1);
+    QCOMPARE(loaded.useOriginalDial, 1);
+    QCOMPARE(loaded.originalDialIndex, 3);
+    QCOMPARE(loaded.userDialFile, saved.userDialFile);
+    QCOMPARE(loaded.userDialMask, 1);
 }
 
 void TestSettingsStore::colorWrittenAsDecimal()
 {
     TestStore store;
     store.writeRaw("Color=0xFFFFFF\n");
-    TClockSettings settings;
-    WindowValues window;
-    SettingsStore::load(settings, window);
-    QVERIFY(SettingsStore::save(settings, window));
+    Settings settings;
+    SettingsStore::load(settings);
+    QVERIFY(SettingsStore::save(settings));
     QCOMPARE(store.read().value("Color"), "16777215");
 }
 
@@ -211,7 +214,7 @@ void TestSettingsStore::failedSaveNamesTheFile()
     blocker.close();
 
     QString failedFile;
-    QVERIFY(!SettingsStore::save(TClockSettings{}, {}, &failedFile));
+    QVERIFY(!SettingsStore::save(Settings{}, &failedFile));
     QCOMPARE(failedFile, store.fileName());
 }
 

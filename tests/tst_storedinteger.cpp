@@ -1,4 +1,4 @@
-#include "clock/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "clock/TerminationSignals.h"
+#include "core/TerminationSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,45 @@
-#include "ClockFixture.h"
-#include "ModalWatcher.h"
+// The tick without a window: hours, the next picture, missing files and when the face is due.
 
+#include "core/ClockTick.h"
+
+#include <QSet>
 #include <QTest>
+
+namespace {
+
+// A tick whose time the test sets, with files that exist only where the test says.
+struct TickFixture
+{
+    QTime now{10, 0, 30};
+    QSet<QString> files;
+    ClockTick tick{[this] { return now; }, [this](const QString &path) { return files.contains(path); }};
+    Settings settings;
+    QList<QTime> draws;
+
+    void listPictures(int count, int existing)
+    {
+        settings.pictureCount = count;
+        for (int i = 1; i <= Settings::MaxPictures; ++i) {
+            *settings.picture(i) = i <= count ? QString("p%1.bmp").arg(i) : QString();
+            if (i <= existing)
+                files.insert(*settings.picture(i));
+        }
+    }
+
+    // One tick at `time`; a draw it asks for is done and recorded.
+    ClockTick::Action tickAt(QTime time)
+    {
+        now = time;
+        const ClockTick::Action action = tick.advance(settings);
+        if (action == ClockTick::Action::Draw) {
+            draws.append(time);
+            tick.drawn();
+        }
+        return action;
+    }
+};
+
+} // namespace
 
 class TestTick : public QObject
 {
@@ -12,26 +50,19 @@ private slots:
     void firstTickIsANewHour();
     void pictureIndexWraps_data();
     void pictureIndexWraps();
-    void missingPictureIsPromptedOnce_data();
-    void missingPictureIsPromptedOnce();
+    void missingPicture_data();
+    void missingPicture();
     void drawSchedule_data();
     void drawSchedule();
-    void oneShotFlags_data();
-    void oneShotFlags();
+    void drawOutsideTheTick_data();
+    void drawOutsideTheTick();
+    void failedDrawIsTriedAgain();
 };
-
-static QByteArray listedPictures(ClockFixture &clock, int existing, int files)
-{
-    QByteArray lines = "Files=" + QByteArray::number(files) + '\n';
-    for (int i = 1; i <= existing; ++i)
-        lines += "File" + QByteArray::number(i) + '=' + clock.makePicture(QString("p%1.bmp").arg(i)).toUtf8() + '\n';
-    return lines;
-}
 
 void TestTick::firstTickIsANewHour_data()
 {
     QTest::addColumn<int>("files");
-    QTest::addColumn<int>("picIndex");
+    QTest::addColumn<int>("pictureNumber");
 
     QTest::newRow("no pictures") << 0 << 1;
     QTest::newRow("one picture") << 1 << 1;
@@ -41,114 +72,91 @@ void TestTick::firstTickIsANewHour_data()
 void TestTick::firstTickIsANewHour()
 {
     QFETCH(int, files);
-    QFETCH(int, picIndex);
+    QFETCH(int, pictureNumber);
 
-    ClockFixture clock;
-    clock.start(listedPictures(clock, files, files));
-    QCOMPARE(clock.form->PicIndex, 1);
-    clock.tickAt({10, 0, 30});
-    QCOMPARE(clock.form->PicIndex, picIndex);
-    QCOMPARE(clock.form->LastHour, 10);
-    QCOMPARE(clock.draws.size(), 1);
+    TickFixture clock;
+    clock.listPictures(files, files);
+    QCOMPARE(clock.tick.pictureNumber(), 1);
+    QCOMPARE(clock.tickAt({10, 0, 30}), ClockTick::Action::Draw);
+    QCOMPARE(clock.tick.pictureNumber(), pictureNumber);
+    QCOMPARE(clock.tick.lastHour(), 10);
 }
 
 void TestTick::pictureIndexWraps_data()
 {
-    QTest::addColumn<bool>("byDoubleClick");
+    QTest::addColumn<bool>("byHand");
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
 
-    for (bool byDoubleClick : {true, false}) {
-        const char *how = byDoubleClick ? "double-click" : "new hour";
-        QTest::addRow("%s, no pictures", how) << byDoubleClick << 0 << 1 << 1;
-        QTest::addRow("%s, one picture", how) << byDoubleClick << 1 << 1 << 1;
-        QTest::addRow("%s, next of three", how) << byDoubleClick << 3 << 1 << 2;
-        QTest::addRow("%s, last of three wraps", how) << byDoubleClick << 3 << 3 << 1;
-        QTest::addRow("%s, list shortened below the index", how) << byDoubleClick << 2 << 5 << 1;
+    for (bool byHand : {true, false}) {
+        const char *how = byHand ? "asked for" : "new hour";
+        QTest::addRow("%s, no pictures", how) << byHand << 0 << 1 << 1;
+        QTest::addRow("%s, one picture", how) << byHand << 1 << 1 << 1;
+        QTest::addRow("%s, next of three", how) << byHand << 3 << 1 << 2;
+        QTest::addRow("%s, last of three wraps", how) << byHand << 3 << 3 << 1;
+        QTest::addRow("%s, list shortened below the index", how) << byHand << 2 << 5 << 1;
     }
 }
 
 void TestTick::pictureIndexWraps()
 {
-    QFETCH(bool, byDoubleClick);
+    QFETCH(bool, byHand);
     QFETCH(int, files);
     QFETCH(int, from);
     QFETCH(int, to);
 
-    ClockFixture clock;
-    clock.start();
+    TickFixture clock;
     clock.tickAt({9, 59, 59});
-    ClockSettings.Files = files;
-    clock.form->PicIndex = from;
-    clock.draws.clear();
+    clock.listPictures(files, files);
+    clock.tick.setPictureNumber(from);
 
-    if (byDoubleClick) {
-        QTest::mouseDClick(clock.form.get(), Qt::LeftButton, {}, {60, 60});
-        QCOMPARE(clock.form->PicIndex, to);
-        QCOMPARE(ClockSettings.RedrawRequest, 1);
-    } else {
-        for (int i = 1; i <= files; ++i)
-            ClockSettings.File[i] = clock.makePicture(QString("p%1.bmp").arg(i));
+    if (byHand)
+        clock.tick.nextPicture(clock.settings);
+    else
         clock.tickAt({10, 0, 0});
-        QCOMPARE(clock.form->PicIndex, to);
-        QCOMPARE(ClockSettings.RedrawRequest, 0);
-    }
+    QCOMPARE(clock.tick.pictureNumber(), to);
 }
 
-void TestTick::missingPictureIsPromptedOnce_data()
+void TestTick::missingPicture_data()
 {
     QTest::addColumn<int>("files");
-    QTest::addColumn<int>("picIndex");
-    QTest::addColumn<int>("prompted");
-    QTest::addColumn<bool>("entryEmptied");
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<int>("pictureNumber");
+    QTest::addColumn<bool>("missing");
 
-    QTest::newRow("listed file gone") << 3 << 3 << 0 << true;
-    QTest::newRow("already prompted: entry kept") << 3 << 3 << 1 << false;
-    QTest::newRow("index past a shortened list") << 2 << 5 << 0 << true;
-    QTest::newRow("index past the six entries") << 9 << 7 << 0 << false;
+    QTest::newRow("listed file there") << 3 << 3 << 3 << false;
+    QTest::newRow("listed file gone") << 3 << 2 << 3 << true;
+    QTest::newRow("index past a shortened list") << 2 << 2 << 5 << true;
+    QTest::newRow("index past the six entries") << 9 << 6 << 7 << true;
+    QTest::newRow("no pictures: nothing is looked up") << 0 << 0 << 4 << false;
 }
 
-void TestTick::missingPictureIsPromptedOnce()
+void TestTick::missingPicture()
 {
     QFETCH(int, files);
-    QFETCH(int, picIndex);
-    QFETCH(int, prompted);
-    QFETCH(bool, entryEmptied);
+    QFETCH(int, existing);
+    QFETCH(int, pictureNumber);
+    QFETCH(bool, missing);
 
-    ClockFixture clock;
-    clock.start();
+    TickFixture clock;
     clock.tickAt({10, 0, 1});
     clock.draws.clear();
-    ClockSettings.Files = files;
-    ClockSettings.File[1] = clock.makePicture("p1.bmp");
-    ClockSettings.File[2] = clock.makePicture("p2.bmp");
-    ClockSettings.File[3] = clock.store.path("gone.bmp");
-    ClockSettings.File[5] = QString();
-    ClockSettings.MissingPrompted = prompted;
-    clock.form->PicIndex = picIndex;
-    const QString *entry = ClockSettings.pictureEntry(picIndex);
-    const QString before = entry ? *entry : QString();
+    clock.listPictures(qMin(files, 6), existing);
+    clock.settings.pictureCount = files;
+    clock.tick.setPictureNumber(pictureNumber);
 
-    ModalWatcher watcher;
-    clock.tickAt({10, 0, 2});
-    // The picture list opens once, and only when the flag was down.
-    QCOMPARE(watcher.titles, prompted ? QStringList() : QStringList{"Graphics"});
-    QCOMPARE(ClockSettings.MissingPrompted, 1);
-    QCOMPARE(entry ? entry->isEmpty() : true, entryEmptied || before.isEmpty());
-    QCOMPARE(ClockSettings.Files, files);
-    QVERIFY(clock.draws.isEmpty());
-
-    // The face stays as it was while the picture is missing, also at later seconds.
-    clock.tickAt({10, 0, 3});
-    QVERIFY(clock.draws.isEmpty());
-    QCOMPARE(clock.form->PicIndex, picIndex);
-    QCOMPARE(watcher.titles.size(), prompted ? 0 : 1);
+    const ClockTick::Action expected = missing ? ClockTick::Action::PictureMissing : ClockTick::Action::Draw;
+    QCOMPARE(clock.tickAt({10, 0, 2}), expected);
+    // Nothing is drawn while the picture is missing, at later seconds too, and the index stays.
+    QCOMPARE(clock.tickAt({10, 0, 3}), expected);
+    QCOMPARE(clock.draws.isEmpty(), missing);
+    QCOMPARE(clock.tick.pictureNumber(), pictureNumber);
 }
 
 void TestTick::drawSchedule_data()
 {
-    QTest::addColumn<int>("secPrint");
+    QTest::addColumn<int>("hideSecondHand");
     QTest::addColumn<QTime>("start");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QList<QTime>>("expected");
@@ -165,17 +173,19 @@ void TestTick::drawSchedule_data()
         << 1 << QTime(10, 0, 5) << 60 << QList<QTime>{{10, 1, 1}};
     QTest::newRow("second hand hidden, started later: first tick not at second 0 draws")
         << 1 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
+    QTest::newRow("a stored 2 is not 0: hidden")
+        << 2 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
 }
 
 void TestTick::drawSchedule()
 {
-    QFETCH(int, secPrint);
+    QFETCH(int, hideSecondHand);
     QFETCH(QTime, start);
     QFETCH(int, seconds);
     QFETCH(QList<QTime>, expected);
 
-    ClockFixture clock;
-    clock.start("Sec_Print=" + QByteArray::number(secPrint) + '\n');
+    TickFixture clock;
+    clock.settings.hideSecondHand = hideSecondHand;
     for (int i = 0; i < seconds; ++i) {
         // Two ticks in some seconds, as a timer may fire twice before the second changes.
         clock.tickAt(start.addSecs(i));
@@ -185,46 +195,52 @@ void TestTick::drawSchedule()
     QCOMPARE(clock.draws, expected);
 }
 
-void TestTick::oneShotFlags_data()
+void TestTick::drawOutsideTheTick_data()
 {
-    QTest::addColumn<int>("secPrint");
-    QTest::addColumn<int>("secToggled");
-    QTest::addColumn<QTime>("at");
-    QTest::addColumn<int>("draws");
+    QTest::addColumn<int>("hideSecondHand");
+    QTest::addColumn<QTime>("next");
+    QTest::addColumn<bool>("drawsAgain");
 
-    // The last draw was at 10:20:10.
-    QTest::newRow("options confirmed, second hand hidden: draws twice")
-        << 1 << 1 << QTime(10, 20, 11) << 2;
-    QTest::newRow("redraw request, second hand shown: drawn again after the second")
-        << 0 << 0 << QTime(10, 20, 11) << 2;
-    QTest::newRow("redraw request, second hand hidden, same minute") << 1 << 0 << QTime(10, 20, 11) << 1;
-    QTest::newRow("redraw request waits for a new second") << 0 << 0 << QTime(10, 20, 10) << 0;
+    // A change was drawn at once at 10:20:10; the last tick had drawn at 10:20:09.
+    QTest::newRow("second hand shown: the next second draws") << 0 << QTime(10, 20, 11) << true;
+    QTest::newRow("second hand shown: the same second does not") << 0 << QTime(10, 20, 10) << false;
+    QTest::newRow("second hand hidden: the same minute does not") << 1 << QTime(10, 20, 11) << false;
+    QTest::newRow("second hand hidden: the next minute draws") << 1 << QTime(10, 21, 1) << true;
 }
 
-void TestTick::oneShotFlags()
+void TestTick::drawOutsideTheTick()
 {
-    QFETCH(int, secPrint);
-    QFETCH(int, secToggled);
-    QFETCH(QTime, at);
-    QFETCH(int, draws);
+    QFETCH(int, hideSecondHand);
+    QFETCH(QTime, next);
+    QFETCH(bool, drawsAgain);
 
-    ClockFixture clock;
-    clock.start("Sec_Print=" + QByteArray::number(secPrint) + '\n');
+    TickFixture clock;
+    clock.settings.hideSecondHand = hideSecondHand;
+    clock.tickAt({10, 19, 9});
     clock.tickAt({10, 20, 9});
-    clock.tickAt({10, 20, 10});
-    ClockSettings.RedrawRequest = 1;
-    ClockSettings.SecToggled = secToggled;
-    clock.draws.clear();
+    clock.now = {10, 20, 10};
+    clock.tick.sampleNow();
+    QCOMPARE(clock.tick.second(), 10);
+    clock.tick.drawn();
+    QCOMPARE(clock.tick.lastSecond(), 10);
+    QCOMPARE(clock.tick.lastMinute(), 20);
 
-    clock.tickAt(at);
-    QCOMPARE(clock.draws.size(), draws);
-    QCOMPARE(ClockSettings.RedrawRequest, draws ? 0 : 1);
-    QCOMPARE(ClockSettings.SecToggled, draws ? 0 : secToggled);
-    if (draws) {
-        QCOMPARE(clock.form->LastSec, at.second());
-        QCOMPARE(clock.form->LastMin, at.minute());
-    }
+    clock.draws.clear();
+    clock.tickAt(next);
+    QCOMPARE(clock.draws.size(), drawsAgain ? 1 : 0);
 }
 
-QTEST_MAIN(TestTick)
+void TestTick::failedDrawIsTriedAgain()
+{
+    TickFixture clock;
+    clock.now = {10, 0, 1};
+    QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::Draw);
+    // Not recorded as drawn: the same second asks again.
+    QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::Draw);
+    QCOMPARE(clock.tick.lastSecond(), 0);
+    clock.tick.drawn();
+    QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::None);
+}
+
+QTEST_GUILESS_MAIN(TestTick)
 #include "tst_tick.moc"

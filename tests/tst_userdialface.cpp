@@ -43,20 +43,20 @@ void TestUserDialFace::storedFaceIsLoadedAtStart()
     QVERIFY(face.save(facePath, "BMP"));
     const QString picture = clock.makePicture("grey.bmp", QColor(90, 90, 90), {128, 128});
 
-    TForm1 &form = clock.start(QString("Moji=1\nO_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=%1\nO_Moji_File=%2\n"
+    ClockWindow &form = clock.start(QString("Moji=1\nO_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=%1\nO_Moji_File=%2\n"
                                        "Files=1\nFile1=%3\n")
                                    .arg(mask)
                                    .arg(fileExists ? facePath : QString())
                                    .arg(picture)
                                    .toUtf8());
-    QCOMPARE(form.ImageList2.count(), faces);
-    QCOMPARE(ClockSettings.O_Moji_File, fileExists ? facePath : QString());
-    QCOMPARE(ClockSettings.MissingPrompted, 0);
+    QCOMPARE(form.originalFaces().count(), faces);
+    QCOMPARE(clock.settings.userDialFile, fileExists ? facePath : QString());
+    QVERIFY(!form.missingPrompted());
 
     clock.tickAt({10, 0, 30});
     QCOMPARE(clock.draws.size(), 1);
-    QCOMPARE(form.Image2.bitmap.pixel(10, 10), shownAtMark);
-    QCOMPARE(form.Image2.bitmap.pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
+    QCOMPARE(form.face().pixel(10, 10), shownAtMark);
+    QCOMPARE(form.face().pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
 }
 
 void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
@@ -64,23 +64,23 @@ void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
     ClockFixture clock;
     const QString gone = clock.store.path("gone.bmp");
     ModalWatcher watcher;
-    TForm1 &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=1\nO_Moji_File=%1\n"
+    ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=1\nO_Moji_File=%1\n"
                                        "Files=1\nFile1=%2\n")
                                    .arg(gone, clock.store.path("also-gone.bmp"))
                                    .toUtf8());
     // The original dial dialog opened once, while the window was made.
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.ImageList2.count(), 3);
-    QVERIFY(ClockSettings.O_Moji_File.isEmpty());
-    QCOMPARE(ClockSettings.MissingPrompted, 1);
+    QCOMPARE(form.originalFaces().count(), 3);
+    QVERIFY(clock.settings.userDialFile.isEmpty());
+    QVERIFY(form.missingPrompted());
     // The other settings of the face stay as they were.
-    QCOMPARE(ClockSettings.O_Moji_Num, 3);
-    QCOMPARE(ClockSettings.O_Moji_Mask, 1);
+    QCOMPARE(clock.settings.originalDialIndex, 3);
+    QCOMPARE(clock.settings.userDialMask, 1);
 
     // The tick finds the picture missing too, but does not prompt: its entry is kept.
     clock.tickAt({10, 0, 30});
-    QCOMPARE(ClockSettings.File[1], clock.store.path("also-gone.bmp"));
+    QCOMPARE(*clock.settings.picture(1), clock.store.path("also-gone.bmp"));
     QVERIFY(clock.draws.isEmpty());
     QCOMPARE(watcher.titles.size(), 1);
 

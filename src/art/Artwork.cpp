@@ -23,12 +23,12 @@ QPixmap glyph(const QString &name)
 
 ImageList Artwork::colourDialFaces()
 {
-    return strips(QStringLiteral("ImageList1"), 18);
+    return strips(QStringLiteral("ColourDialFaces"), 18);
 }
 
 ImageList Artwork::originalDialFaces()
 {
-    return strips(QStringLiteral("ImageList2"), 3);
+    return strips(QStringLiteral("OriginalDialFaces"), 3);
 }
 
 QIcon Artwork::programIcon()

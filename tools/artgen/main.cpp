@@ -405,8 +405,8 @@ int main(int argc, char *argv[])
         colourFaces << face;
     }
     const QImage list1 = strip(colourFaces, 4, 5);
-    write(output, "ImageList1.bmp", bmp24(colourData(list1)));
-    write(output, "ImageList1Mask.bmp", maskBmp(list1));
+    write(output, "ColourDialFaces.bmp", bmp24(colourData(list1)));
+    write(output, "ColourDialFacesMask.bmp", maskBmp(list1));
 
     const MapFile marks(source.filePath("marks.txt"));
     QList<QImage> originals;
@@ -418,8 +418,8 @@ int main(int argc, char *argv[])
         originals << face;
     }
     const QImage list2 = strip(originals, 3, 1);
-    write(output, "ImageList2.bmp", bmp24(colourData(list2)));
-    write(output, "ImageList2Mask.bmp", maskBmp(list2));
+    write(output, "OriginalDialFaces.bmp", bmp24(colourData(list2)));
+    write(output, "OriginalDialFacesMask.bmp", maskBmp(list2));
 
     const MapFile icon(source.filePath("icon.txt"));
     const QImage icon32 = icon.image("icon32");

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "art/ImageList.h"
+#include "core/Settings.h"
+
+#include <QImage>
+#include <QPoint>
+
+// Drawing the clock is a function of values: no window, no dialog, no message box. What to do
+// about a picture that is missing or unreadable is the window's decision; the renderer draws what
+// it is given.
+namespace ClockRenderer {
+
+inline constexpr int Side = 128;
+inline constexpr QPoint Centre{Side / 2, Side / 2};
+
+// The time of day a face shows.
+struct ClockTime
+{
+    qint32 hour = 0;
+    qint32 minute = 0;
+    qint32 second = 0;
+};
+
+struct Faces
+{
+    const ImageList &colour;   // numerals, one face per colour index
+    const ImageList &original; // the faces of marks, then the user's own
+};
+
+// The whole clock, 128 × 128: the picture (or white when no picture is listed), the dial face and
+// the hands. `picture` is the current picture at its own size, opaque; a null one leaves white.
+QImage render(const Settings &settings, ClockTime time, const QImage &picture, const Faces &faces);
+
+// Where a hand of `length` pixels from `centre` ends at `value` steps of a 60-step dial (0 at
+// twelve o'clock, clockwise). Halves round to the even neighbour.
+QPoint handEnd(qint32 value, int length, QPoint centre = Centre);
+
+} // namespace ClockRenderer

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/Settings.h"
+
+#include <QTime>
+
+#include <functional>
+
+// The clock's tick without its window: it samples the time of day, moves to the next picture at
+// every new hour, notices when the current picture's file is missing, and says when the face must
+// be drawn again: at a new second, or at a new minute while the second hand is hidden.
+class ClockTick
+{
+public:
+    using TimeSource = std::function<QTime()>;
+    using FileCheck = std::function<bool(const QString &path)>;
+
+    enum class Action {
+        None,           // the face still shows the right time
+        PictureMissing, // the current picture's file is not there; nothing is drawn
+        Draw,           // draw the face, then call drawn()
+    };
+
+    // By default the local time of day, and a file counts as there when it is a regular file.
+    explicit ClockTick(TimeSource timeSource = {}, FileCheck fileExists = {});
+
+    void setTimeSource(TimeSource timeSource);
+    void setFileCheck(FileCheck fileExists);
+
+    // One tick.
+    Action advance(const Settings &settings);
+
+    // The face was drawn for the time last sampled. A draw that failed is not recorded, so the next
+    // tick tries again.
+    void drawn();
+    // Samples the time for a draw asked for outside the tick (a changed setting, a double-click);
+    // call drawn() once it has been drawn.
+    void sampleNow();
+
+    // The next picture of the list, or the first after the last.
+    void nextPicture(const Settings &settings);
+
+    qint32 pictureNumber() const { return m_pictureNumber; }
+    void setPictureNumber(qint32 number) { m_pictureNumber = number; }
+    bool currentPictureExists(const Settings &settings) const;
+
+    // The time last sampled: what the face shows once drawn.
+    qint32 hour() const { return m_hour; }
+    qint32 minute() const { return m_minute; }
+    qint32 second() const { return m_second; }
+    qint32 lastHour() const { return m_lastHour; }
+    qint32 lastMinute() const { return m_lastMinute; }
+    qint32 lastSecond() const { return m_lastSecond; }
+
+private:
+    void sample();
+
+    TimeSource m_timeSource;
+    FileCheck m_fileExists;
+
+    qint32 m_pictureNumber = 1;
+    qint32 m_hour = 0;
+    qint32 m_minute = 0;
+    qint32 m_second = 0;
+    qint32 m_lastHour = 25; // no hour: the first tick counts as a new hour
+    qint32 m_lastMinute = 0;
+    qint32 m_lastSecond = 0;
+    bool m_recordMinute = false; // whether the pending draw is one that follows the minute
+};

@@ -1,0 +1,39 @@
+#include "core/PictureCache.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+// Transparent parts of a picture show the white face, as the blank background would.
+QImage opaqueOnWhite(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, picture);
+    return opaque;
+}
+
+} // namespace
+
+bool PictureCache::load(const QString &path, FileIdentity *failed, QString *reason)
+{
+    const FileIdentity file = FileIdentity::of(path);
+    if (file == m_loaded && !m_picture.isNull())
+        return true;
+
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (failed)
+            *failed = file;
+        if (reason)
+            *reason = reader.errorString();
+        return false;
+    }
+    m_picture = opaqueOnWhite(picture);
+    m_loaded = file;
+    return true;
+}

@@ -1,0 +1,50 @@
+#include "core/Settings.h"
+
+#include "art/ColorTable.h"
+
+const QString *Settings::picture(qint32 number) const
+{
+    return number >= 1 && number <= MaxPictures ? &pictures[std::size_t(number - 1)] : nullptr;
+}
+
+QString *Settings::picture(qint32 number)
+{
+    return const_cast<QString *>(std::as_const(*this).picture(number));
+}
+
+void Settings::setPictures(const PictureRows &rows)
+{
+    pictureCount = lastFilledRow(rows);
+    for (int row = 1; row <= MaxPictures; ++row)
+        *picture(row) = row <= pictureCount ? rows[std::size_t(row - 1)] : QString();
+}
+
+void Settings::applyHandColour(ColorValue colour, qint32 index)
+{
+    handColour = colour;
+    if (sameColour == 1)
+        dialColourIndex = index;
+}
+
+void Settings::applyDialColour(qint32 index)
+{
+    dialColourIndex = index;
+    if (sameColour == 1)
+        handColour = ColorOfIndex(index);
+}
+
+void Settings::applyOptions(const DisplayOptions &options)
+{
+    fitPicture = options.fitPicture ? 1 : 0;
+    showDial = options.showDial ? 1 : 0;
+    sameColour = options.sameColour ? 1 : 0;
+    if (options.sameColour) {
+        if (const std::optional<qint32> index = IndexOfColor(handColour))
+            dialColourIndex = *index;
+    }
+    hideHandsAndDial = options.hideHandsAndDial ? 1 : 0;
+    centrePicture = options.centrePicture ? 1 : 0;
+    stayOnTop = options.stayOnTop ? 1 : 0;
+    hideSecondHand = options.hideSecondHand ? 1 : 0;
+    useOriginalDial = options.useOriginalDial ? 1 : 0;
+}

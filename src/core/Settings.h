@@ -1,0 +1,66 @@
+#pragma once
+
+#include "art/ColorValue.h"
+#include "core/PictureRows.h"
+
+#include <QString>
+
+#include <array>
+
+// What the options dialog decides: each option on or off.
+struct DisplayOptions
+{
+    bool fitPicture = false;
+    bool showDial = false;
+    bool sameColour = false;
+    bool hideHandsAndDial = false;
+    bool centrePicture = false;
+    bool stayOnTop = false;
+    bool hideSecondHand = false;
+    bool useOriginalDial = false;
+};
+
+// Every setting the clock keeps between runs, with the defaults of a first start. The application
+// owns one; the store maps each field to its stored name (SettingsStore.cpp).
+//
+// On-off values are integers, not booleans: the clock writes only 0 and 1, but a stored 2 must
+// survive a run untouched, and each reader tests for 1 or for not 0 as its use requires.
+struct Settings
+{
+    static constexpr int MaxPictures = 6;
+
+    qint32 windowLeft = 0;
+    qint32 windowTop = 0;
+    ColorValue handColour = 0;        // black
+    qint32 dialColourIndex = 5;       // the black numerals
+    qint32 fitPicture = 0;            // squeeze the picture to the window
+    qint32 showDial = 0;
+    qint32 sameColour = 0;            // hands and dial take one colour
+    qint32 hideHandsAndDial = 0;
+    qint32 centrePicture = 0;
+    qint32 stayOnTop = 0;
+    qint32 hideSecondHand = 0;
+    qint32 pictureCount = 0;          // pictures 1 to pictureCount are in use
+    PictureRows pictures;             // picture 1 first; a full path or empty
+    qint32 useOriginalDial = 0;       // a face of marks (or the user's) instead of numerals
+    qint32 originalDialIndex = 1;     // 0 to 2 built in, 3 the user's own face
+    QString userDialFile;
+    qint32 userDialMask = 0;          // the user's face's transparent colour: 0 black, 1 white
+
+    // Picture `number` (1 to 6), or nullptr outside that range: a stored count above 6 must not
+    // lead anything past the last picture.
+    const QString *picture(qint32 number) const;
+    QString *picture(qint32 number);
+
+    // The rows of the picture list, confirmed: the count follows the last filled row.
+    void setPictures(const PictureRows &rows);
+
+    // A hand colour chosen by its entry in the colour table (`colour` is that entry's value). While
+    // hands and dial share one colour, the dial follows.
+    void applyHandColour(ColorValue colour, qint32 index);
+    // A dial colour chosen by its index; while hands and dial share one colour, the hands follow.
+    void applyDialColour(qint32 index);
+    // The options as confirmed. Turning on the shared colour gives the dial the hands' colour where
+    // the table has it.
+    void applyOptions(const DisplayOptions &options);
+};

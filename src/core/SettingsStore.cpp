@@ -1,0 +1,163 @@
+#include "core/SettingsStore.h"
+
+#include <QSettings>
+
+#include <array>
+#include <variant>
+
+std::optional<qint32> parseStoredInteger(const QString &stored)
+{
+    QString text = stored;
+    if (text.size() > 2 && text.at(0) == u'0' && (text.at(1) == u'x' || text.at(1) == u'X'))
+        text.replace(0, 2, u'$');
+
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+
+    if (text.at(i) == u'$') {
+        const QStringView digits = QStringView(text).mid(i + 1);
+        if (digits.isEmpty())
+            return std::nullopt;
+        quint64 value = 0;
+        for (QChar c : digits) {
+            const char16_t u = c.unicode();
+            const int digit = (u >= u'0' && u <= u'9') ? u - u'0'
+                : (u >= u'a' && u <= u'f') ? u - u'a' + 10
+                : (u >= u'A' && u <= u'F') ? u - u'A' + 10
+                : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + quint64(digit);
+            if (value > 0xFFFFFFFFull)
+                return std::nullopt;
+        }
+        return qint32(quint32(value));
+    }
+
+    bool negative = false;
+    if (text.at(i) == u'+' || text.at(i) == u'-') {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    const QStringView digits = QStringView(text).mid(i);
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 magnitude = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (c.unicode() - u'0');
+        if (magnitude > 2147483648LL)
+            return std::nullopt;
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return qint32(value);
+}
+
+namespace {
+
+using FieldRef = std::variant<qint32 *, QString *>;
+
+struct StoredName
+{
+    const char *name;
+    FieldRef (*field)(Settings &);
+};
+
+// One list for the load and the save, so the two can never disagree on a name or on the order.
+// The names and their order are the store's format.
+const std::array<StoredName, 22> storedNames = {{
+    {"Left", [](Settings &s) -> FieldRef { return &s.windowLeft; }},
+    {"Top", [](Settings &s) -> FieldRef { return &s.windowTop; }},
+    {"Color", [](Settings &s) -> FieldRef { return &s.handColour; }},
+    {"MColor", [](Settings &s) -> FieldRef { return &s.dialColourIndex; }},
+    {"G_Size", [](Settings &s) -> FieldRef { return &s.fitPicture; }},
+    {"Moji", [](Settings &s) -> FieldRef { return &s.showDial; }},
+    {"ColorX", [](Settings &s) -> FieldRef { return &s.sameColour; }},
+    {"NoPrint", [](Settings &s) -> FieldRef { return &s.hideHandsAndDial; }},
+    {"Center", [](Settings &s) -> FieldRef { return &s.centrePicture; }},
+    {"FormStyle", [](Settings &s) -> FieldRef { return &s.stayOnTop; }},
+    {"Sec_Print", [](Settings &s) -> FieldRef { return &s.hideSecondHand; }},
+    {"Files", [](Settings &s) -> FieldRef { return &s.pictureCount; }},
+    {"File1", [](Settings &s) -> FieldRef { return s.picture(1); }},
+    {"File2", [](Settings &s) -> FieldRef { return s.picture(2); }},
+    {"File3", [](Settings &s) -> FieldRef { return s.picture(3); }},
+    {"File4", [](Settings &s) -> FieldRef { return s.picture(4); }},
+    {"File5", [](Settings &s) -> FieldRef { return s.picture(5); }},
+    {"File6", [](Settings &s) -> FieldRef { return s.picture(6); }},
+    {"O_Moji", [](Settings &s) -> FieldRef { return &s.useOriginalDial; }},
+    {"O_Moji_Num", [](Settings &s) -> FieldRef { return &s.originalDialIndex; }},
+    {"O_Moji_File", [](Settings &s) -> FieldRef { return &s.userDialFile; }},
+    {"O_Moji_Mask", [](Settings &s) -> FieldRef { return &s.userDialMask; }},
+}};
+
+class Store
+{
+public:
+    Store() : m_settings(QSettings::NativeFormat, QSettings::UserScope, "Kestrune", "0021")
+    {
+        m_settings.beginGroup("Locate");
+    }
+    QSettings *operator->() { return &m_settings; }
+
+private:
+    QSettings m_settings;
+};
+
+} // namespace
+
+QStringList SettingsStore::names()
+{
+    QStringList result;
+    for (const StoredName &entry : storedNames)
+        result << QString::fromLatin1(entry.name);
+    return result;
+}
+
+QStringList SettingsStore::load(Settings &settings)
+{
+    Store store;
+    Settings defaults; // a first start's values are the defaults of what is absent or malformed
+    QStringList errors;
+    for (const StoredName &entry : storedNames) {
+        const QVariant value = store->value(entry.name);
+        const bool isText = value.typeId() == QMetaType::QString;
+        if (value.isValid() && !isText)
+            errors << QStringLiteral("'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
+        const QString text = isText ? value.toString() : QString();
+
+        const FieldRef field = entry.field(settings);
+        if (qint32 *const *integer = std::get_if<qint32 *>(&field)) {
+            const qint32 fallback = *std::get<qint32 *>(entry.field(defaults));
+            **integer = isText ? parseStoredInteger(text).value_or(fallback) : fallback;
+        } else {
+            *std::get<QString *>(field) = text.left(text.indexOf(QChar(0))); // up to the first NUL
+        }
+    }
+    return errors;
+}
+
+bool SettingsStore::save(const Settings &settings, QString *failedFile)
+{
+    Store store;
+    // The fields are only read here; the shared table hands out writable references.
+    Settings &fields = const_cast<Settings &>(settings);
+    for (const StoredName &entry : storedNames) {
+        const FieldRef field = entry.field(fields);
+        if (qint32 *const *integer = std::get_if<qint32 *>(&field))
+            store->setValue(entry.name, QString::number(**integer));
+        else
+            store->setValue(entry.name, *std::get<QString *>(field));
+    }
+    store->sync();
+    if (store->status() == QSettings::NoError)
+        return true;
+    if (failedFile)
+        *failedFile = store->fileName();
+    return false;
+}

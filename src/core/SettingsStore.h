@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Settings.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// Reads stored text as a signed 32-bit integer: leading blanks, then decimal with an optional sign,
+// or "$" (or "0x"/"0X") and up to 32 bits of hexadecimal, the high bit making it negative. Anything
+// else, trailing blanks included, gives no value.
+std::optional<qint32> parseStoredInteger(const QString &text);
+
+// The per-user store: QSettings("Kestrune", "0021"), group "Locate", every value held as text.
+namespace SettingsStore {
+
+// The 22 stored names, in the order of the load and of the save.
+QStringList names();
+
+// Reads every value, taking the default where one is absent or malformed. Returns one message for
+// each value that is stored as something other than text; that value takes its default too.
+QStringList load(Settings &settings);
+
+// Writes all 22 values. On failure returns false and puts the store's file name in `failedFile`.
+bool save(const Settings &settings, QString *failedFile = nullptr);
+
+} // namespace SettingsStore

@@ -1,0 +1,28 @@
+#include "art/Artwork.h"
+#include "core/Settings.h"
+#include "core/TerminationSignals.h"
+#include "ui/ClockWindow.h"
+#include "ui/FormFont.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(Artwork::programIcon());
+    // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
+    // end the program either. The program ends when the clock window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFormFontSubstitutes();
+
+    Settings settings;
+    ClockWindow window(settings);
+    TerminationSignals termination;
+    QObject::connect(&window, &ClockWindow::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &ClockWindow::saveSettings);
+
+    window.show();
+    return app.exec();
+}

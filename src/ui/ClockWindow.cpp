@@ -1,0 +1,394 @@
+#include "ui/ClockWindow.h"
+
+#include "art/Artwork.h"
+#include "core/ClockRenderer.h"
+#include "core/SettingsStore.h"
+#include "ui/AboutDialog.h"
+#include "ui/DialColourDialog.h"
+#include "ui/DialFaceDialog.h"
+#include "ui/FormFont.h"
+#include "ui/HandColourDialog.h"
+#include "ui/ModalDialog.h"
+#include "ui/OptionsDialog.h"
+#include "ui/PictureListDialog.h"
+#include "ui/X11Window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_settings(settings)
+    , m_face(ClockRenderer::Side, ClockRenderer::Side, QImage::Format_RGB32)
+    , m_colourFaces(Artwork::colourDialFaces())
+    , m_originalFaces(Artwork::originalDialFaces())
+{
+    setWindowTitle(QStringLiteral("Velmora"));
+    setFont(formFont());
+    setWindowIcon(Artwork::programIcon());
+    m_face.fill(Qt::white); // until the first draw
+
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setSingleShot(true);
+    m_tickTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_tickTimer, &QTimer::timeout, this, &ClockWindow::tick);
+
+    createMenu();
+
+    // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
+    m_tickTimer->start(0);
+    loadSettings();
+}
+
+ClockWindow::~ClockWindow() = default;
+
+void ClockWindow::setTimeSource(ClockTick::TimeSource source)
+{
+    m_tick.setTimeSource(std::move(source));
+}
+
+void ClockWindow::setFileCheck(ClockTick::FileCheck check)
+{
+    m_tick.setFileCheck(std::move(check));
+}
+
+void ClockWindow::createMenu()
+{
+    m_menu = new QMenu(this);
+    const auto item = [this](const QString &caption, void (ClockWindow::*handler)()) {
+        QAction *action = m_menu->addAction(caption);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_handColourAction = item(QStringLiteral("針の色の変更"), &ClockWindow::chooseHandColour);
+    m_dialColourAction = item(QStringLiteral("文字盤の色変更"), &ClockWindow::chooseDialColour);
+    m_picturesAction   = item(QStringLiteral("画像ファイルの変更"), &ClockWindow::choosePictures);
+    m_dialFaceAction   = item(QStringLiteral("文字盤を指定する"), &ClockWindow::chooseDialFace);
+    m_menu->addSeparator();
+    m_optionsAction    = item(QStringLiteral("オプション"), &ClockWindow::editOptions);
+    m_aboutAction      = item(QStringLiteral("バージョン"), &ClockWindow::showAbout);
+    m_menu->addSeparator();
+    m_quitAction       = m_menu->addAction(QStringLiteral("終了"));
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+    m_dialColourAction->setEnabled(false);
+    m_dialFaceAction->setEnabled(false);
+}
+
+void ClockWindow::loadSettings()
+{
+    setFixedSize(ClockRenderer::Side, ClockRenderer::Side);
+
+    const QStringList storeErrors = SettingsStore::load(m_settings);
+    move(m_settings.windowLeft, m_settings.windowTop); // not pulled back onto the screen
+    setStayOnTop(m_settings.stayOnTop != 0);
+    // The load only ever enables these two.
+    if (m_settings.showDial == 1)
+        m_dialColourAction->setEnabled(true);
+    if (m_settings.useOriginalDial == 1)
+        m_dialFaceAction->setEnabled(true);
+
+    if (!storeErrors.isEmpty())
+        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), storeErrors.join(u'\n'));
+
+    loadUserDialFace();
+}
+
+void ClockWindow::loadUserDialFace()
+{
+    QString &file = m_settings.userDialFile;
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file)) {
+        // Whether the file could be read is not looked at: an unreadable one gives no face.
+        if (const std::optional<QRgb> mask = userFaceMaskColor(m_settings.userDialMask))
+            m_originalFaces.appendFromFile(file, *mask);
+        return;
+    }
+    if (!m_missingPrompted) {
+        // Also keeps the tick from asking about a missing picture until the picture list is confirmed.
+        m_missingPrompted = true;
+        file.clear();
+        chooseDialFace();
+    }
+}
+
+bool ClockWindow::isStayOnTop() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void ClockWindow::setStayOnTop(bool onTop)
+{
+    const Qt::WindowFlags flags = onTop ? windowFlags() | Qt::WindowStaysOnTopHint
+                                        : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (flags == windowFlags())
+        return;
+    if (QWindow *window = windowHandle()) {
+        // Switching on the native window keeps it in place; QWidget::setWindowFlags would hide it
+        // and make a new one.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void ClockWindow::armTimer()
+{
+    // Just after the next full second, from the clock itself, so that the drift of one tick never
+    // adds up and no second is skipped.
+    m_tickTimer->start(1000 - QTime::currentTime().msec() + 1);
+}
+
+void ClockWindow::tick()
+{
+    // Re-armed first: a dialog opened below runs its own loop, and the clock goes on inside it.
+    armTimer();
+
+    switch (m_tick.advance(m_settings)) {
+    case ClockTick::Action::None:
+        return;
+    case ClockTick::Action::PictureMissing:
+        promptForMissingPicture();
+        return;
+    case ClockTick::Action::Draw:
+        if (drawFace())
+            m_tick.drawn();
+        return;
+    }
+}
+
+void ClockWindow::promptForMissingPicture()
+{
+    if (m_missingPrompted)
+        return;
+    // Raised before the dialog opens, so that ticks inside its loop don't open another.
+    m_missingPrompted = true;
+    if (QString *entry = m_settings.picture(m_tick.pictureNumber()))
+        entry->clear();
+    choosePictures();
+}
+
+bool ClockWindow::redraw()
+{
+    // A change shows at once, under the tick's own rule for a missing picture.
+    if (m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings)) {
+        promptForMissingPicture();
+        return false;
+    }
+    m_tick.sampleNow();
+    if (!drawFace())
+        return false;
+    m_tick.drawn();
+    return true;
+}
+
+void ClockWindow::showNextPicture()
+{
+    m_tick.nextPicture(m_settings);
+    redraw();
+}
+
+bool ClockWindow::loadCurrentPicture()
+{
+    if (!QFileInfo(*m_settings.picture(m_tick.pictureNumber())).isFile()) {
+        // The file vanished since the tick looked: say so, offer the list, and go on with the
+        // picture last loaded.
+        QMessageBox::information(nullptr, QStringLiteral("確認"),
+                                 QStringLiteral("指定されたファイルが存在しません。"));
+        choosePictures();
+        return true;
+    }
+    FileIdentity failed;
+    QString reason;
+    if (m_picture.load(*m_settings.picture(m_tick.pictureNumber()), &failed, &reason)) {
+        m_reportedPicture = {};
+        return true;
+    }
+    reportUnreadablePicture(failed, reason);
+    return false;
+}
+
+bool ClockWindow::drawFace()
+{
+    if (m_settings.pictureCount != 0 && !loadCurrentPicture())
+        return false;
+    m_face = ClockRenderer::render(m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()},
+                                   m_picture.picture(), {m_colourFaces, m_originalFaces});
+    update();
+    emit clockDrawn();
+    return true;
+}
+
+void ClockWindow::reportUnreadablePicture(const FileIdentity &file, const QString &reason)
+{
+    // Told once per version of the file, and never while an earlier report is still open: the tick
+    // tries the draw again every second.
+    if (m_reportShowing || file == m_reportedPicture)
+        return;
+    m_reportedPicture = file;
+    m_reportShowing = true;
+    QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
+                         QStringLiteral("画像ファイルを読み込めません。\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(file.path), reason));
+    m_reportShowing = false;
+}
+
+void ClockWindow::adoptServerPosition()
+{
+    // Moving to where the window already is only corrects Qt's record of it.
+    const std::optional<QPoint> actual = X11Window::position(this);
+    if (actual && *actual != pos())
+        move(*actual);
+}
+
+bool ClockWindow::saveSettings()
+{
+    adoptServerPosition();
+    m_settings.windowLeft = x();
+    m_settings.windowTop = y();
+    QString failedFile;
+    if (SettingsStore::save(m_settings, &failedFile))
+        return true;
+    QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
+                         QStringLiteral("設定を保存できませんでした。\n%1")
+                             .arg(QDir::toNativeSeparators(failedFile)));
+    return false;
+}
+
+void ClockWindow::chooseHandColour()
+{
+    auto *dialog = new HandColourDialog(m_settings.handColour);
+    connect(dialog, &HandColourDialog::applied, this, [this](ColorValue colour, qint32 index) {
+        m_settings.applyHandColour(colour, index);
+        redraw();
+    });
+    runModalDialog(dialog);
+}
+
+void ClockWindow::chooseDialColour()
+{
+    auto *dialog = new DialColourDialog(m_settings.dialColourIndex);
+    connect(dialog, &DialColourDialog::applied, this, [this](qint32 index) {
+        m_settings.applyDialColour(index);
+        redraw();
+    });
+    runModalDialog(dialog);
+}
+
+void ClockWindow::choosePictures()
+{
+    runModalDialog(new PictureListDialog(m_settings), [this](PictureListDialog &dialog) {
+        m_settings.setPictures(dialog.pictures());
+        m_missingPrompted = false;
+        redraw();
+    });
+}
+
+void ClockWindow::chooseDialFace()
+{
+    auto *dialog = new DialFaceDialog(m_settings, m_originalFaces);
+    connect(dialog, &DialFaceDialog::userFaceChanged, this,
+            [this](const ImageList &faces, const QString &file, qint32 mask) {
+                m_originalFaces = faces;
+                m_settings.userDialFile = file;
+                m_settings.userDialMask = mask;
+            });
+    runModalDialog(dialog, [this](DialFaceDialog &dialog) {
+        if (const std::optional<qint32> face = dialog.chosenFace())
+            m_settings.originalDialIndex = *face;
+        redraw();
+    });
+}
+
+void ClockWindow::editOptions()
+{
+    runModalDialog(new OptionsDialog(m_settings, isStayOnTop()), [this](OptionsDialog &dialog) {
+        const DisplayOptions options = dialog.options();
+        m_settings.applyOptions(options);
+        m_dialColourAction->setEnabled(options.showDial);
+        m_dialFaceAction->setEnabled(options.useOriginalDial);
+        setStayOnTop(options.stayOnTop);
+        redraw();
+    });
+}
+
+void ClockWindow::showAbout()
+{
+    runModalDialog(new AboutDialog);
+}
+
+void ClockWindow::showEvent(QShowEvent *)
+{
+    X11Window::leaveOffTaskBar(this);
+}
+
+void ClockWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_face);
+}
+
+void ClockWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    adoptServerPosition(); // the window manager's move starts from where Qt thinks the window is
+    m_drag = Drag::Pressed;
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_windowAtPress = pos();
+}
+
+void ClockWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::None || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint moved = event->globalPosition().toPoint() - m_pressGlobal;
+    if (m_drag == Drag::Pressed) {
+        // The move starts once the mouse has moved, so that a click or a double-click never hands
+        // the pointer to the window manager. The distance is kept small because the window
+        // manager's move starts from where the pointer is then.
+        if (moved.manhattanLength() < DragStartDistance)
+            return;
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            m_drag = Drag::None;
+            return;
+        }
+        m_drag = Drag::Manual; // no window manager to move it: follow the mouse ourselves
+    }
+    move(m_windowAtPress + moved);
+}
+
+void ClockWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_drag = Drag::None;
+}
+
+void ClockWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        showNextPicture();
+}
+
+void ClockWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    adoptServerPosition();
+    m_menu->exec(mapToGlobal(event->pos()));
+}
+
+void ClockWindow::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// ClockWindow is the clock: a frameless 128 × 128 tool window that shows the face the renderer drew.
+//
+// - Settings: the application owns the one Settings and hands it to the window, which loads it
+//   from the per-user store (SettingsStore) at creation, applies it, and writes it back at every
+//   request to close.
+// - Tick: a precise single-shot timer fires just after every new second. ClockTick samples the time,
+//   moves the picture on at a new hour, notices a missing picture file, and says when the face is
+//   due; the window then draws it, or opens the picture list once for a missing file.
+// - Dialogs: each menu entry runs its dialog modally, handing it the values it edits. What a dialog
+//   confirms comes back to the window, which applies it to the settings and redraws at once. The
+//   tick keeps running inside every modal loop.
+// - Renderer: ClockRenderer::render composes picture, dial face and hands into an image from
+//   values alone; the window loads the picture (PictureCache), decides what to do when it is
+//   missing or unreadable, and shows the image.
+
+#include "art/ImageList.h"
+#include "core/ClockTick.h"
+#include "core/FileIdentity.h"
+#include "core/PictureCache.h"
+#include "core/Settings.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+class ClockWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Loads `settings` from the store and applies them; they must outlive the window.
+    explicit ClockWindow(Settings &settings, QWidget *parent = nullptr);
+    ~ClockWindow() override;
+
+    // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
+    void setTimeSource(ClockTick::TimeSource source);
+    // Replaces how the tick learns that a picture file is there.
+    void setFileCheck(ClockTick::FileCheck check);
+
+    bool isStayOnTop() const;
+    void setStayOnTop(bool onTop);
+
+    const Settings &settings() const { return m_settings; }
+    const QImage &face() const { return m_face; }
+    const ImageList &originalFaces() const { return m_originalFaces; }
+    const ClockTick &clockTick() const { return m_tick; }
+    QTimer *tickTimer() const { return m_tickTimer; }
+    QMenu *menu() const { return m_menu; }
+    QAction *dialColourAction() const { return m_dialColourAction; }
+    QAction *dialFaceAction() const { return m_dialFaceAction; }
+    bool missingPrompted() const { return m_missingPrompted; }
+
+    // One tick of the clock.
+    void tick();
+    // Shows the next picture of the list at once.
+    void showNextPicture();
+    // Saves every setting. Returns false, after telling the user, when the store can't be written;
+    // the close goes on all the same.
+    bool saveSettings();
+    // Draws the face now, for the time of day now. Returns false when the picture is missing (the
+    // picture list opens, once, as at a tick) or could not be read: the face is left as it was.
+    bool redraw();
+
+    void chooseHandColour();
+    void chooseDialColour();
+    void choosePictures();
+    void chooseDialFace();
+    void editOptions();
+    void showAbout();
+
+signals:
+    void clockDrawn();
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenu();
+    void loadSettings();
+    void loadUserDialFace();
+    void armTimer();
+    void promptForMissingPicture();
+    void adoptServerPosition();
+    // Draws the face for the time the tick sampled last.
+    bool drawFace();
+    bool loadCurrentPicture();
+    void reportUnreadablePicture(const FileIdentity &file, const QString &reason);
+
+    Settings &m_settings;
+    ClockTick m_tick;
+    QTimer *m_tickTimer = nullptr;
+    QImage m_face;
+    PictureCache m_picture;
+    ImageList m_colourFaces;   // numerals, one face per colour index
+    ImageList m_originalFaces; // the faces of marks, then the user's own
+    // A missing file has been asked about; the picture list's OK lowers it.
+    bool m_missingPrompted = false;
+
+    QMenu *m_menu = nullptr;
+    QAction *m_handColourAction = nullptr;
+    QAction *m_dialColourAction = nullptr;
+    QAction *m_picturesAction = nullptr;
+    QAction *m_dialFaceAction = nullptr;
+    QAction *m_optionsAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_quitAction = nullptr;
+
+    static constexpr int DragStartDistance = 3;
+    enum class Drag { None, Pressed, Manual };
+    Drag m_drag = Drag::None;
+    QPoint m_pressGlobal;
+    QPoint m_windowAtPress;
+
+    FileIdentity m_reportedPicture; // the last unreadable file told to the user
+    bool m_reportShowing = false;
+};

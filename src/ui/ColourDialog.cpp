@@ -1,0 +1,33 @@
+#include "ui/ColourDialog.h"
+
+#include "art/ColorTable.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPushButton *finishButton,
+                              QPushButton *cancelButton)
+{
+    finishForm(group);
+    colours = new QButtonGroup(this);
+    for (int index = 0; index < int(ColorTable.size()); ++index) {
+        auto *button = group->findChild<QRadioButton *>(QStringLiteral("colour%1").arg(index));
+        Q_ASSERT(button);
+        button->setText(ColorTable[std::size_t(index)].caption.toString());
+        colours->addButton(button, index);
+    }
+
+    // Checking a button from code counts as choosing it, as a click does.
+    connect(colours,      &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked)
+            chooseColour(index);
+    });
+    connect(applyButton,  &QPushButton::clicked,    this, [this] { apply(); });
+    connect(finishButton, &QPushButton::clicked,    this, [this] {
+        apply();
+        accept();
+    });
+    connect(cancelButton, &QPushButton::clicked,    this, &QDialog::reject);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/ColourDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class DialColourDialog;
+}
+
+// The dial colour dialog: one of the eighteen coloured dial faces. Each apply tells the colour
+// index; the clock lets the hands follow while hands and dial share one colour.
+class DialColourDialog : public ColourDialog
+{
+    Q_OBJECT
+public:
+    explicit DialColourDialog(qint32 dialColourIndex, QWidget *parent = nullptr);
+    ~DialColourDialog() override;
+
+    std::unique_ptr<Ui::DialColourDialog> ui;
+
+signals:
+    void applied(qint32 index);
+
+protected:
+    void chooseColour(int index) override;
+    void apply() override;
+
+private:
+    qint32 m_chosenIndex = 0; // nothing chosen yet: index 0
+};

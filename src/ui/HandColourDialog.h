@@ -1,0 +1,34 @@
+#pragma once
+
+#include "art/ColorValue.h"
+#include "ui/ColourDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class HandColourDialog;
+}
+
+// The hand colour dialog: one of the eighteen colours for the hands. Each apply tells the colour and
+// its index; the clock lets the dial follow while hands and dial share one colour.
+class HandColourDialog : public ColourDialog
+{
+    Q_OBJECT
+public:
+    explicit HandColourDialog(ColorValue handColour, QWidget *parent = nullptr);
+    ~HandColourDialog() override;
+
+    std::unique_ptr<Ui::HandColourDialog> ui;
+
+signals:
+    void applied(ColorValue colour, qint32 index);
+
+protected:
+    void chooseColour(int index) override;
+    void apply() override;
+
+private:
+    // Nothing chosen yet: black, with index 0.
+    ColorValue m_chosenColour = 0;
+    qint32 m_chosenIndex = 0;
+};

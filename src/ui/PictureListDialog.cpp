@@ -1,0 +1,79 @@
+#include "ui/PictureListDialog.h"
+
+#include "ui_PictureListDialog.h"
+
+#include "art/Artwork.h"
+#include "core/Settings.h"
+#include "ui/PictureChooser.h"
+
+PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
+    : FixedDialog(parent)
+    , ui(std::make_unique<Ui::PictureListDialog>())
+{
+    ui->setupUi(this);
+    finishForm(ui->pictureGroup);
+    paths = {ui->path1, ui->path2, ui->path3, ui->path4, ui->path5, ui->path6};
+    browseButtons = {ui->browse1, ui->browse2, ui->browse3, ui->browse4, ui->browse5, ui->browse6};
+    clearButtons = {ui->clear1, ui->clear2, ui->clear3, ui->clear4, ui->clear5, ui->clear6};
+
+    const QIcon load(Artwork::loadGlyph());
+    const QIcon erase(Artwork::eraseGlyph());
+    for (int row = 1; row <= 6; ++row) {
+        browseButtons[row - 1]->setIcon(load);
+        clearButtons[row - 1]->setIcon(erase);
+        connect(browseButtons[row - 1], &QToolButton::clicked, this, [this, row] { browse(row); });
+        connect(clearButtons[row - 1],  &QToolButton::clicked, this, [this, row] { clear(row); });
+    }
+    // Esc belongs to the first browse button: it opens the chooser for row 1 and does not close
+    // the dialog, so that a stray Esc never throws away the rows.
+    setCancelButton(ui->browse1);
+
+    connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A count outside 1 to 6 shows no rows.
+    if (settings.pictureCount >= 1 && settings.pictureCount <= Settings::MaxPictures) {
+        for (int row = 1; row <= settings.pictureCount; ++row)
+            paths[row - 1]->setText(*settings.picture(row));
+    }
+}
+
+PictureListDialog::~PictureListDialog() = default;
+
+QStringList PictureListDialog::nameFilters()
+{
+    return {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)"),
+            otherPictureFormatsFilter(QStringLiteral("その他の画像"), {QStringLiteral("bmp")})};
+}
+
+PictureRows PictureListDialog::pictures() const
+{
+    PictureRows rows;
+    for (int i = 0; i < 6; ++i)
+        rows[std::size_t(i)] = paths[i]->text();
+    return rows;
+}
+
+void PictureListDialog::showRows(const PictureRows &rows)
+{
+    for (int i = 0; i < 6; ++i)
+        paths[i]->setText(rows[std::size_t(i)]);
+}
+
+void PictureListDialog::browse(int row)
+{
+    const QString path = choosePictureFile(this, nameFilters(), m_lastChosen);
+    if (path.isEmpty())
+        return;
+    m_lastChosen = path;
+    PictureRows list = pictures();
+    pickIntoRow(list, row, path);
+    showRows(list);
+}
+
+void PictureListDialog::clear(int row)
+{
+    PictureRows list = pictures();
+    clearRow(list, row);
+    showRows(list);
+}

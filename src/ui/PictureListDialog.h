@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/PictureRows.h"
+#include "ui/FixedDialog.h"
+
+#include <memory>
+
+class QLineEdit;
+class QToolButton;
+struct Settings;
+namespace Ui {
+class PictureListDialog;
+}
+
+// The picture list dialog: up to six picture files, one a row, in the order they take turns.
+// Once it is accepted, pictures() holds the confirmed list.
+class PictureListDialog : public FixedDialog
+{
+    Q_OBJECT
+public:
+    explicit PictureListDialog(const Settings &settings, QWidget *parent = nullptr);
+    ~PictureListDialog() override;
+
+    std::unique_ptr<Ui::PictureListDialog> ui;
+    QList<QLineEdit *> paths;         // one a row, row 1 first
+    QList<QToolButton *> browseButtons;
+    QList<QToolButton *> clearButtons;
+
+    PictureRows pictures() const;
+
+    // The file chooser's filters: bitmaps first, then every other format that the clock reads.
+    static QStringList nameFilters();
+
+private:
+    void browse(int row);
+    void clear(int row);
+    void showRows(const PictureRows &rows);
+
+    QString m_lastChosen;
+};

@@ -1,0 +1,65 @@
+#include "ui/X11Window.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#ifdef VELMORA_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#endif
+
+namespace {
+
+#ifdef VELMORA_HAVE_XCB
+xcb_connection_t *connection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection() : nullptr;
+}
+
+template <typename Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const ReplyPointer<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+#endif
+
+} // namespace
+
+void X11Window::leaveOffTaskBar([[maybe_unused]] QWidget *window)
+{
+#ifdef VELMORA_HAVE_XCB
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    // Qt keeps the states already set here when it maps the window.
+    const xcb_atom_t skip[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom(c, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 2, skip);
+    xcb_flush(c);
+#endif
+}
+
+std::optional<QPoint> X11Window::position([[maybe_unused]] QWidget *window)
+{
+#ifdef VELMORA_HAVE_XCB
+    xcb_connection_t *c = connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const ReplyPointer<xcb_translate_coordinates_reply_t> reply(
+        xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), root, 0, 0), nullptr),
+        &std::free);
+    if (reply)
+        return QPoint(reply->dst_x, reply->dst_y);
+#endif
+    return std::nullopt;
+}

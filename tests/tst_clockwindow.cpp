@@ -1,0 +1,393 @@
+#include "ClockFixture.h"
+#include "ModalWatcher.h"
+
+#include "DialogDriver.h"
+
+#include "core/ClockRenderer.h"
+#include "ui/OptionsDialog.h"
+#include "ui/PictureListDialog.h"
+#include "ui_OptionsDialog.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+class TestClockWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadAppliesToTheWindow_data();
+    void loadAppliesToTheWindow();
+    void wrongTypeInTheStoreIsTold();
+    void menuEntries();
+    void exitSavesEverySettingAndCloses();
+    void everyCloseRequestSavesAgain();
+    void failedSaveIsToldAndTheCloseGoesOn();
+    void dragMovesTheWindowWithoutAWindowManager();
+    void stayOnTopSwitchesInPlace();
+    void ticksAboutOnceASecond();
+    void missingPictureIsPromptedOnce_data();
+    void missingPictureIsPromptedOnce();
+    void doubleClickShowsTheNextPictureAtOnce();
+    void confirmedChangeShowsAtOnce();
+    void pictureReplacedOnDiskShowsAtNextDraw();
+    void unreadablePictureIsReportedOnce();
+    void pictureGoneAtDrawTimeIsTold();
+};
+
+void TestClockWindow::loadAppliesToTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("onTop");
+    QTest::addColumn<bool>("n6");
+    QTest::addColumn<bool>("n7");
+    QTest::addColumn<int>("handColor");
+
+    QTest::newRow("first start") << QByteArray() << QPoint(0, 0) << false << false << false << 0;
+    QTest::newRow("place off the screen") << QByteArray("Left=-20\nTop=3000\n") << QPoint(-20, 3000) << false
+                                          << false << false << 0;
+    QTest::newRow("hand colour") << QByteArray("Color=0xFFFFFF\n") << QPoint(0, 0) << false << false << false
+                                 << 0xFFFFFF;
+    QTest::newRow("FormStyle 1") << QByteArray("FormStyle=1\n") << QPoint(0, 0) << true << false << false << 0;
+    QTest::newRow("FormStyle 2 is on top too") << QByteArray("FormStyle=2\n") << QPoint(0, 0) << true << false
+                                               << false << 0;
+    QTest::newRow("dial shown enables its colour") << QByteArray("Moji=1\n") << QPoint(0, 0) << false << true
+                                                   << false << 0;
+    QTest::newRow("Moji 2 leaves it disabled") << QByteArray("Moji=2\n") << QPoint(0, 0) << false << false
+                                               << false << 0;
+    QTest::newRow("original faces enable their choice") << QByteArray("O_Moji=1\n") << QPoint(0, 0) << false
+                                                        << false << true << 0;
+}
+
+void TestClockWindow::loadAppliesToTheWindow()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QPoint, position);
+    QFETCH(bool, onTop);
+    QFETCH(bool, n6);
+    QFETCH(bool, n7);
+    QFETCH(int, handColor);
+
+    ClockFixture clock;
+    const ClockWindow &form = clock.start(stored);
+    QCOMPARE(form.size(), QSize(128, 128));
+    QCOMPARE(form.pos(), position);
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QCOMPARE(form.windowTitle(), "Velmora");
+    QCOMPARE(form.isStayOnTop(), onTop);
+    QCOMPARE(form.dialColourAction()->isEnabled(), n6);
+    QCOMPARE(form.dialFaceAction()->isEnabled(), n7);
+    QCOMPARE(form.settings().handColour, handColor);
+    QCOMPARE(form.clockTick().pictureNumber(), 1);
+    QCOMPARE(form.clockTick().lastHour(), 25);
+}
+
+void TestClockWindow::wrongTypeInTheStoreIsTold()
+{
+    ClockFixture clock;
+    clock.store.writeRaw("MColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\nMoji=1\n");
+    ModalWatcher watcher;
+    clock.start();
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes.first().text, "'MColor' のﾃﾞｰﾀ型が不正です");
+    QCOMPARE(clock.settings.dialColourIndex, 5);
+    QVERIFY(clock.form->dialColourAction()->isEnabled());
+}
+
+void TestClockWindow::menuEntries()
+{
+    ClockFixture clock;
+    const ClockWindow &form = clock.start();
+    QStringList entries;
+    for (const QAction *action : form.menu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(entries, (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-",
+                                   "オプション", "バージョン", "-", "終了"}));
+    QCOMPARE(form.menu()->actions().at(1), form.dialColourAction());
+    QCOMPARE(form.menu()->actions().at(3), form.dialFaceAction());
+}
+
+void TestClockWindow::exitSavesEverySettingAndCloses()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Left=10\nTop=20\nColor=255\nFiles=1\nFile1=/gone.bmp\nFormStyle=2\n");
+    QSignalSpy closed(&form, &ClockWindow::closed);
+    clock.settings.dialColourIndex = 12;
+    form.move(300, 200);
+
+    form.menu()->actions().constLast()->trigger(); // 終了
+
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!form.isVisible());
+    const QMap<QString, QString> stored = clock.store.read();
+    QCOMPARE(stored.size(), 22);
+    QCOMPARE(stored.value("Left"), "300");
+    QCOMPARE(stored.value("Top"), "200");
+    QCOMPARE(stored.value("Color"), "255");
+    QCOMPARE(stored.value("MColor"), "12");
+    QCOMPARE(stored.value("FormStyle"), "2");
+    QCOMPARE(stored.value("File1"), "/gone.bmp");
+    QCOMPARE(stored.value("File2"), "");
+}
+
+void TestClockWindow::everyCloseRequestSavesAgain()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    form.show();
+    QVERIFY(form.close());
+    QCOMPARE(clock.store.read().value("MColor"), "5");
+
+    clock.settings.dialColourIndex = 3;
+    form.show();
+    QVERIFY(form.close());
+    QCOMPARE(clock.store.read().value("MColor"), "3");
+}
+
+void TestClockWindow::failedSaveIsToldAndTheCloseGoesOn()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    QFile blocker(clock.store.path("Kestrune"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSignalSpy closed(&form, &ClockWindow::closed);
+
+    ModalWatcher watcher;
+    QVERIFY(form.close());
+    QCOMPARE(watcher.boxes.size(), 1);
+    QVERIFY(watcher.boxes.first().text.contains(clock.store.fileName()));
+    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(closed.size(), 1);
+}
+
+void TestClockWindow::dragMovesTheWindowWithoutAWindowManager()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Left=100\nTop=100\n");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // A click, and a press with a wobble of one pixel, leave the window where it is.
+    QTest::mouseClick(&form, Qt::LeftButton, {}, {40, 40});
+    QTest::mousePress(&form, Qt::LeftButton, {}, {40, 40});
+    QTest::mouseMove(&form, {41, 40});
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, {41, 40});
+    QCOMPARE(form.pos(), QPoint(100, 100));
+
+    QTest::mousePress(&form, Qt::LeftButton, {}, {40, 40});
+    QTest::mouseMove(&form, {50, 45});
+    QTRY_COMPARE(form.pos(), QPoint(110, 105));
+    QTest::mouseMove(&form, {60, 50}); // the window has moved: 60 here is 70 from where it was pressed
+    QTRY_COMPARE(form.pos(), QPoint(130, 115));
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, {60, 50});
+    QTest::mouseMove(&form, {90, 90});
+    QCOMPARE(form.pos(), QPoint(130, 115));
+}
+
+void TestClockWindow::stayOnTopSwitchesInPlace()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Left=50\nTop=60\n");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWindow *window = form.windowHandle();
+
+    form.setStayOnTop(true);
+    QVERIFY(form.isStayOnTop());
+    QVERIFY(window->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(form.windowHandle(), window); // the same native window, not a new one
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.pos(), QPoint(50, 60));
+
+    form.setStayOnTop(false);
+    QVERIFY(!form.isStayOnTop());
+    QVERIFY(!window->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
+}
+
+void TestClockWindow::ticksAboutOnceASecond()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    int samples = 0;
+    QList<int> milliseconds;
+    form.setTimeSource([&] {
+        ++samples;
+        const QTime now = QTime::currentTime();
+        milliseconds << now.msec();
+        return now;
+    });
+    form.tickTimer()->start(0);
+    QTest::qWait(3500);
+
+    // One tick at start, then one just after each new second: never hundreds.
+    QVERIFY2(samples >= 3 && samples <= 5, qPrintable(QString::number(samples)));
+    for (int i = 1; i < milliseconds.size(); ++i)
+        QVERIFY2(milliseconds.at(i) < 100, qPrintable(QString::number(milliseconds.at(i))));
+}
+
+static QByteArray listedPictures(ClockFixture &clock, int existing, int files)
+{
+    QByteArray lines = "Files=" + QByteArray::number(files) + '\n';
+    for (int i = 1; i <= existing; ++i)
+        lines += "File" + QByteArray::number(i) + '=' + clock.makePicture(QString("p%1.bmp").arg(i)).toUtf8() + '\n';
+    return lines;
+}
+
+void TestClockWindow::missingPictureIsPromptedOnce_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<bool>("entryEmptied");
+
+    // The clock starts on picture 2 of 2 (the first tick is a new hour), or 1 of 1.
+    QTest::newRow("listed file gone") << 2 << 1 << true;
+    QTest::newRow("only picture gone") << 1 << 0 << true;
+    QTest::newRow("count past the six entries") << 9 << 6 << false;
+}
+
+void TestClockWindow::missingPictureIsPromptedOnce()
+{
+    QFETCH(int, files);
+    QFETCH(int, existing);
+    QFETCH(bool, entryEmptied);
+
+    ClockFixture clock;
+    QByteArray lines = listedPictures(clock, existing, files);
+    if (existing < files && files <= 6)
+        lines += "File" + QByteArray::number(existing + 1) + '=' + clock.store.path("gone.bmp").toUtf8() + '\n';
+    ClockWindow &form = clock.start(lines);
+    // Every new hour moves on one picture: past the sixth, the count of 9 leads to picture 7.
+    const int number = files == 9 ? 7 : qMin(files, 2);
+    const int hour = files == 9 ? 15 : 10;
+    for (int h = 10; h < hour; ++h)
+        clock.tickAt({h, 0, 1});
+
+    ModalWatcher watcher;
+    clock.tickAt({hour, 0, 2});
+    clock.tickAt({hour, 0, 3});
+    QCOMPARE(form.clockTick().pictureNumber(), number);
+    // The picture list opens once, and the face is not drawn while the picture is missing.
+    QTRY_COMPARE(watcher.titles, QStringList{"Graphics"});
+    QVERIFY(form.missingPrompted());
+    const QString *entry = clock.settings.picture(number);
+    QCOMPARE(entry && !entry->isEmpty(), !entryEmptied && entry);
+    QCOMPARE(clock.settings.pictureCount, files);
+    clock.tickAt({hour, 0, 4});
+    QCOMPARE(watcher.titles.size(), 1);
+}
+
+void TestClockWindow::doubleClickShowsTheNextPictureAtOnce()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start(listedPictures(clock, 3, 3) + "Sec_Print=1\n");
+    clock.tickAt({10, 20, 10});
+    QCOMPARE(form.clockTick().pictureNumber(), 2);
+    clock.draws.clear();
+
+    QTest::mouseDClick(&form, Qt::LeftButton, {}, {60, 60});
+    QCOMPARE(form.clockTick().pictureNumber(), 3);
+    QCOMPARE(clock.draws.size(), 1); // at once, not at the next minute
+}
+
+void TestClockWindow::confirmedChangeShowsAtOnce()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Sec_Print=1\n");
+    clock.tickAt({10, 20, 10});
+    QCOMPARE(form.face().pixel(64, 64 - 44), qRgb(255, 255, 255)); // no second hand at 0 seconds
+    clock.draws.clear();
+
+    // Showing the second hand draws it at once, at the second it is now.
+    clock.now = {10, 20, 11};
+    answerNextModal<OptionsDialog>([](OptionsDialog *dialog) {
+        dialog->ui->hideSecondHand->setChecked(false);
+        dialog->ui->okButton->click();
+    });
+    form.editOptions();
+    QCOMPARE(clock.draws, QList<QTime>{QTime(10, 20, 11)});
+    QCOMPARE(clock.settings.hideSecondHand, 0);
+    // The second hand at 11 seconds points right of twelve.
+    QCOMPARE(form.face().pixel(ClockRenderer::handEnd(11, 45) - QPoint(1, 0)), qRgb(0, 0, 0));
+
+    // The next tick in the same second draws nothing more.
+    clock.tickAt({10, 20, 11});
+    QCOMPARE(clock.draws.size(), 1);
+}
+
+void TestClockWindow::pictureReplacedOnDiskShowsAtNextDraw()
+{
+    ClockFixture clock;
+    const QString path = clock.makePicture("picture.bmp", Qt::red);
+    ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
+    QVERIFY(form.redraw());
+    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+
+    // Same name, same size, rewritten in place within the same second.
+    clock.makePicture("picture.bmp", Qt::blue);
+    QVERIFY(form.redraw());
+    QCOMPARE(form.face().pixel(5, 5), qRgb(0, 0, 255));
+}
+
+void TestClockWindow::unreadablePictureIsReportedOnce()
+{
+    ClockFixture clock;
+    const QString path = clock.store.path("broken.bmp");
+    const auto writeGarbage = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    writeGarbage("not a picture at all");
+    clock.start(QString("Files=1\nFile1=%1\n").arg(path).toUtf8());
+
+    ModalWatcher watcher;
+    clock.tickAt({10, 0, 1});
+    clock.tickAt({10, 0, 2});
+    clock.tickAt({10, 0, 3});
+    QTRY_COMPARE(watcher.boxes.size(), 1);
+    QVERIFY(watcher.boxes.first().text.contains(path));
+    QVERIFY(clock.draws.isEmpty());
+    // A failed draw records no second, so the clock keeps trying.
+    QCOMPARE(clock.form->clockTick().lastSecond(), 0);
+
+    // Mended, the picture shows at the next second; broken again, it is news again.
+    clock.makePicture("broken.bmp", Qt::green);
+    clock.tickAt({10, 0, 4});
+    QCOMPARE(clock.draws.size(), 1);
+    QCOMPARE(clock.form->face().pixel(5, 5), qRgb(0, 255, 0));
+    writeGarbage("still not a picture");
+    clock.tickAt({10, 0, 5});
+    QTRY_COMPARE(watcher.boxes.size(), 2);
+}
+
+void TestClockWindow::pictureGoneAtDrawTimeIsTold()
+{
+    ClockFixture clock;
+    const QString path = clock.makePicture("picture.bmp", Qt::red);
+    ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
+    QVERIFY(form.redraw());
+    // Gone after the tick looked, before the draw reads it.
+    form.setFileCheck([](const QString &) { return true; });
+    QVERIFY(QFile::remove(path));
+
+    ModalWatcher watcher;
+    QVERIFY(form.redraw());
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes.first().caption, "確認");
+    QCOMPARE(watcher.boxes.first().text, "指定されたファイルが存在しません。");
+    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Information);
+    // The draw goes on with the picture last loaded, and the prompt of the tick is not silenced.
+    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+    QVERIFY(!form.missingPrompted());
+}
+
+QTEST_MAIN(TestClockWindow)
+#include "tst_clockwindow.moc"

@@ -1,0 +1,255 @@
+#include "ClockFixture.h"
+#include "DialogDriver.h"
+
+#include "ui_PictureListDialog.h"
+
+#include "ui/PictureListDialog.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
+
+class TestPictureListDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void form();
+    void filling_data();
+    void filling();
+    void pickWithTheChooser();
+    void escOpensTheChooserForRowOne();
+    void okWritesTheRows_data();
+    void okWritesTheRows();
+    void cancelWritesNothing();
+    void missingPictureOpensTheListOnce();
+    void pictureGoneAtDrawTimeOpensTheList();
+};
+
+static QString rowsText(const PictureListDialog &dialog)
+{
+    QStringList rows;
+    for (const QLineEdit *edit : dialog.paths)
+        rows << edit->text();
+    return rows.join(u'|');
+}
+
+void TestPictureListDialog::form()
+{
+    PictureListDialog dialog{Settings{}};
+    QCOMPARE(dialog.windowTitle(), "Graphics");
+    QCOMPARE(dialog.size(), QSize(362, 247));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.ui->pictureGroup->title(), "画像ファイル");
+    QCOMPARE(dialog.ui->pictureGroup->backgroundRole(), QPalette::Light);
+    for (int row = 1; row <= 6; ++row) {
+        const QLineEdit *edit = dialog.paths[row - 1];
+        QCOMPARE(edit->geometry(), QRect(16, 16 + 32 * (row - 1), 265, 20));
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(dialog.browseButtons[row - 1]->geometry(), QRect(288, 13 + 32 * (row - 1), 25, 25));
+        QCOMPARE(dialog.clearButtons[row - 1]->geometry(), QRect(320, 13 + 32 * (row - 1), 25, 25));
+        QVERIFY(!dialog.browseButtons[row - 1]->icon().isNull());
+        QVERIFY(!dialog.clearButtons[row - 1]->icon().isNull());
+        QVERIFY(dialog.browseButtons[row - 1]->text().isEmpty());
+    }
+    QCOMPARE(dialog.ui->okButton->text(), "OK");
+    QCOMPARE(dialog.ui->cancelButton->text(), "キャンセル");
+    const QStringList filters = PictureListDialog::nameFilters();
+    QCOMPARE(filters.first(), "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)");
+    QVERIFY(filters.at(1).contains("*.png"));
+    QVERIFY(filters.at(1).contains("*.jpg"));
+    QVERIFY(!filters.at(1).contains("*.bmp"));
+}
+
+void TestPictureListDialog::filling_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("three listed") << QByteArray("Files=3\nFile1=/a\nFile2=/b\nFile3=/c\nFile4=/d\n") << "/a|/b|/c|||";
+    QTest::newRow("none listed") << QByteArray("Files=0\nFile1=/a\n") << "|||||";
+    QTest::newRow("Files 9 shows empty rows") << QByteArray("Files=9\nFile1=/a\n") << "|||||";
+    QTest::newRow("a gap stays a gap") << QByteArray("Files=3\nFile1=/a\nFile3=/c\n") << "/a||/c|||";
+}
+
+void TestPictureListDialog::filling()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, rows);
+    ClockFixture clock;
+    clock.start(stored);
+    PictureListDialog dialog(clock.settings);
+    QCOMPARE(rowsText(dialog), rows);
+}
+
+void TestPictureListDialog::pickWithTheChooser()
+{
+    ClockFixture clock;
+    clock.start("Files=3\nFile1=/a\nFile2=/b\nFile3=/c\n");
+    const QString picture = clock.makePicture("new.bmp");
+    PictureListDialog dialog(clock.settings);
+    dialog.show();
+
+    const ChooserAnswers chooser({picture, QString()});
+    click(dialog.ui->browse6);
+    QCOMPARE(chooser.asked.value(0), PictureListDialog::nameFilters());
+    QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
+
+    // The chooser starts from the file chosen last; cancelling it changes nothing.
+    click(dialog.ui->browse1);
+    QCOMPARE(chooser.starts, (QStringList{QString(), picture}));
+    QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
+
+    click(dialog.ui->clear2); // clear row 2
+    QCOMPARE(rowsText(dialog), "/a|/c|" + picture + "|||");
+}
+
+void TestPictureListDialog::escOpensTheChooserForRowOne()
+{
+    PictureListDialog dialog{Settings{}};
+    dialog.show();
+    const ChooserAnswers chooser({QString()}); // cancelled
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(chooser.asked.size(), 1);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestPictureListDialog::okWritesTheRows_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("clearRow"); // 0: none
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<bool>("promptsAgain"); // the current picture, 1, is now empty
+
+    // "@" stands for the test's folder, where every listed picture exists.
+    QTest::newRow("a gap stays a gap") << QByteArray("Files=3\nFile1=@a\nFile3=@c\n") << 0 << 3 << "@a||@c|||" << false;
+    QTest::newRow("row 1 cleared with row 2 empty") << QByteArray("Files=3\nFile1=@a\nFile3=@c\n") << 1 << 3
+                                                    << "||@c|||" << true;
+    QTest::newRow("none: every entry emptied") << QByteArray("Files=9\nFile1=@a\nFile6=@f\n") << 0 << 0 << "|||||" << false;
+    QTest::newRow("last row cleared") << QByteArray("Files=2\nFile1=@a\nFile2=@b\n") << 2 << 1 << "@a|||||" << false;
+}
+
+void TestPictureListDialog::okWritesTheRows()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, clearRow);
+    QFETCH(int, files);
+    QFETCH(QString, entries);
+    QFETCH(bool, promptsAgain);
+
+    ClockFixture clock;
+    const QString folder = clock.store.path("pictures/");
+    QDir().mkpath(folder);
+    for (const char *name : {"a", "b", "c", "f"})
+        clock.makePicture(QString("pictures/") + name);
+    ClockWindow &form = clock.start(stored.replace('@', folder.toUtf8()));
+    entries.replace('@', folder);
+    answerNextModal<PictureListDialog>([&](PictureListDialog *dialog) {
+        if (clearRow)
+            click(dialog->clearButtons[clearRow - 1]);
+        click(dialog->ui->okButton);
+        QVERIFY(!dialog->isVisible());
+        if (promptsAgain) // as a tick would, the list asks once about the empty current entry
+            answerNextModal<PictureListDialog>([](PictureListDialog *again) { again->reject(); });
+    });
+    form.choosePictures();
+
+    QCOMPARE(clock.settings.pictureCount, files);
+    QStringList written;
+    for (int k = 1; k <= 6; ++k)
+        written << *clock.settings.picture(k);
+    QCOMPARE(written.join(u'|'), entries);
+    QCOMPARE(clock.draws.size(), promptsAgain ? 0 : 1); // shown at once
+    QCOMPARE(form.missingPrompted(), promptsAgain);
+    QCOMPARE(form.clockTick().pictureNumber(), 1); // the current picture number is not the dialog's business
+}
+
+void TestPictureListDialog::cancelWritesNothing()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Files=2\nFile1=/a\nFile2=/b\n");
+    // Picture 2 of the list is missing: the list opens, and the user cancels it.
+    answerNextModal<PictureListDialog>([](PictureListDialog *dialog) {
+        click(dialog->ui->clear1);
+        click(dialog->ui->cancelButton);
+    });
+    clock.tickAt({10, 0, 1});
+    QCOMPARE(clock.settings.pictureCount, 2);
+    QCOMPARE(*clock.settings.picture(1), "/a");
+    QVERIFY(form.missingPrompted());
+    QVERIFY(clock.draws.isEmpty());
+}
+
+void TestPictureListDialog::missingPictureOpensTheListOnce()
+{
+    ClockFixture clock;
+    const QString one = clock.makePicture("one.bmp");
+    const QString two = clock.makePicture("two.bmp");
+    ClockWindow &form = clock.start(QString("Files=3\nFile1=%1\nFile2=%2\nFile3=%3\n")
+                                   .arg(one, two, clock.store.path("gone.bmp"))
+                                   .toUtf8());
+    clock.tickAt({9, 59, 58}); // a new hour: picture 2
+
+    int opened = 0;
+    QString shown;
+    answerNextModal<PictureListDialog>([&](PictureListDialog *dialog) {
+        ++opened;
+        shown = rowsText(*dialog);
+        // The clock goes on ticking inside the dialog, but asks no second time.
+        clock.tickAt({10, 0, 1});
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                               [](QWidget *w) { return qobject_cast<PictureListDialog *>(w) && w->isVisible(); }),
+                 1);
+        click(dialog->ui->okButton);
+        // The confirmed list shows at once: picture 3 is past its end, so the clock asks again,
+        // as its next tick would.
+        answerNextModal<PictureListDialog>([&](PictureListDialog *again) {
+            ++opened;
+            again->reject();
+        });
+    });
+    clock.draws.clear();
+    clock.tickAt({10, 0, 0}); // a new hour: picture 3, which is gone
+
+    QCOMPARE(opened, 2);
+    QCOMPARE(shown, one + '|' + two + "||||");
+    QCOMPARE(clock.settings.pictureCount, 2);
+    QVERIFY(form.missingPrompted());
+    QVERIFY(clock.draws.isEmpty());
+}
+
+void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()
+{
+    ClockFixture clock;
+    const QString path = clock.makePicture("picture.bmp", Qt::red);
+    ClockWindow &form = clock.start(QString("Files=1\nFile1=%1\n").arg(path).toUtf8());
+    QVERIFY(form.redraw());
+    // Gone after the tick looked, before the draw reads it.
+    form.setFileCheck([](const QString &) { return true; });
+    QVERIFY(QFile::remove(path));
+
+    // First the message, then the list.
+    QStringList seen;
+    auto *watcher = new QTimer(&form);
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->windowTitle() + ": " + box->text();
+            box->close();
+        } else if (auto *list = qobject_cast<PictureListDialog *>(modal)) {
+            seen << list->windowTitle();
+            list->reject();
+        }
+    });
+    watcher->start(10);
+    QVERIFY(form.redraw());
+    watcher->stop();
+    QCOMPARE(seen, (QStringList{"確認: 指定されたファイルが存在しません。", "Graphics"}));
+}
+
+QTEST_MAIN(TestPictureListDialog)
+#include "tst_picturelistdialog.moc"
