@@ -79,8 +79,8 @@ void Pinger::pump(Clock::time_point until)
     const Clock::time_point wake = m_pinging ? std::min(until, m_due) : until;
     const auto wait = std::max(Clock::duration::zero(), wake - now);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-    const timespec timeout{time_t(seconds.count()),
-                           long(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count())};
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds);
+    const timespec timeout{time_t(seconds.count()), long(nanoseconds.count())};
     pollfd descriptor{m_display.fileDescriptor(), POLLIN, 0};
     ::ppoll(&descriptor, 1, &timeout, nullptr);
     take(Clock::now());

@@ -20,7 +20,8 @@ Reply<T> own(T *reply)
 const xcb_visualtype_t *findVisual(const xcb_screen_t *screen, xcb_visualid_t id)
 {
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+        auto visuals = xcb_depth_visuals_iterator(depths.data);
+        for (; visuals.rem; xcb_visualtype_next(&visuals)) {
             if (visuals.data->visual_id == id)
                 return visuals.data;
         }
@@ -30,7 +31,8 @@ const xcb_visualtype_t *findVisual(const xcb_screen_t *screen, xcb_visualid_t id
 
 int bitsPerPixel(const xcb_setup_t *setup, uint8_t depth)
 {
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+    auto formats = xcb_setup_pixmap_formats_iterator(setup);
+    for (; formats.rem; xcb_format_next(&formats)) {
         if (formats.data->depth == depth)
             return formats.data->bits_per_pixel;
     }
@@ -163,7 +165,8 @@ std::optional<xcb_window_t> XDisplay::findViewable(const std::string &wanted)
     for (size_t i = 0; i < windows.size(); ++i) {
         const std::string netName = text(asked[i].netName);
         const std::string name = text(asked[i].name);
-        const auto attributes = own(xcb_get_window_attributes_reply(m_connection, asked[i].attributes, nullptr));
+        const auto attributes =
+            own(xcb_get_window_attributes_reply(m_connection, asked[i].attributes, nullptr));
         if (!found && (netName.empty() ? name : netName) == wanted && attributes
             && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             found = windows[i];
@@ -176,10 +179,12 @@ std::optional<Frame> XDisplay::grab(xcb_window_t window)
     const auto geometryCookie = xcb_get_geometry(m_connection, window);
     const auto attributesCookie = xcb_get_window_attributes(m_connection, window);
     const auto geometry = own(xcb_get_geometry_reply(m_connection, geometryCookie, nullptr));
-    const auto attributes = own(xcb_get_window_attributes_reply(m_connection, attributesCookie, nullptr));
+    const auto attributes =
+        own(xcb_get_window_attributes_reply(m_connection, attributesCookie, nullptr));
     if (!geometry || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
-    const xcb_visualtype_t *visual = findVisual(xcb_setup_roots_iterator(m_setup).data, attributes->visual);
+    const xcb_visualtype_t *visual =
+        findVisual(xcb_setup_roots_iterator(m_setup).data, attributes->visual);
     if (!visual || bitsPerPixel(m_setup, geometry->depth) != 32
         || m_setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         throw std::runtime_error("only 32-bit pixels in LSB order are read");
@@ -201,8 +206,8 @@ std::optional<Frame> XDisplay::grab(xcb_window_t window)
     for (size_t i = 0; i < frame.pixels.size(); ++i) {
         uint32_t pixel;
         std::memcpy(&pixel, data + i * 4, 4);
-        frame.pixels[i] = channel(pixel, visual->red_mask) << 16 | channel(pixel, visual->green_mask) << 8
-            | channel(pixel, visual->blue_mask);
+        frame.pixels[i] = channel(pixel, visual->red_mask) << 16
+            | channel(pixel, visual->green_mask) << 8 | channel(pixel, visual->blue_mask);
     }
     return frame;
 }

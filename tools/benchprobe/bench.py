@@ -101,6 +101,8 @@ class Bench:
                 facts[words[0]] = None if words[1] == "never" else float(words[1])
             elif words[0] == "watching":
                 break
+        if "pid" not in facts:
+            raise RuntimeError(f"benchprobe could not start {command[0]}")
         return probe, facts
 
     @staticmethod
@@ -218,14 +220,15 @@ class Bench:
 
     def decode(self, megapixels, mode):
         """The same photo listed six times: when the hands and the picture first show, and, after
-        double-clicks have moved through every entry once, the peak and steady memory."""
+        double-clicks have moved through every entry once, the peak and steady memory. A picture
+        that never showed leaves nothing to move through."""
         results = []
         for run in range(self.options.decode_runs):
             env = self.store(self.pictures([self.photo(megapixels)] * 6, mode))
             probe, facts = self.launch([self.velmora], env, picture=True,
                                        timeout_ms=self.options.picture_timeout)
             try:
-                if facts.get("window"):
+                if facts.get("picture") is not None:
                     for _ in range(5 if self.options.cycle else 0):
                         subprocess.run(self.double_click(facts["window"]), check=True)
                         time.sleep(1.0)  # the clock may show a change at its next second
@@ -336,7 +339,8 @@ def machine_kind():
                 break
     with open("/proc/meminfo") as meminfo:
         total_kb = int(meminfo.readline().split()[1])  # MemTotal
-    return f"{model}, {os.cpu_count()} cores, {total_kb / 1024 / 1024:.0f} GiB, Linux {platform.release()}"
+    return (f"{model}, {os.cpu_count()} cores, {total_kb / 1024 / 1024:.0f} GiB, "
+            f"Linux {platform.release()}")
 
 
 def package_version(name):
@@ -393,10 +397,12 @@ def table(options, idle, frames, changes, stall_idle, decoding, load_before, loa
 
     notes = []
     if idle:
-        involuntary = ", ".join(f"{name} {median([r['involuntary'] for r in results]):.2f}"
-                                for name, results in idle.items())
-        notes.append(f"Of the wake-ups, involuntary switches per second (preemptions by other "
-                     f"work, not the program's own wakes): {involuntary}.")
+        split = ", ".join(f"{name} {median([r['wakeups'] - r['involuntary'] for r in results]):.2f}"
+                          f" + {median([r['involuntary'] for r in results]):.2f}"
+                          for name, results in idle.items())
+        notes.append(f"Wake-ups split into voluntary + involuntary context switches per second "
+                     f"(medians); the involuntary ones are preemptions by other work on the "
+                     f"machine, not wakes of the program's own: {split}.")
 
     today = datetime.date.today().isoformat()
     head = [
