@@ -26,7 +26,9 @@ PHOTO_SIZES = {2: (1632, 1224), 24: (6000, 4000), 48: (8000, 6000)}  # megapixel
 PICTURE_MODES = {"fit": {"G_Size": 1}, "centre": {"Center": 1}, "top-left": {}}
 # xclock draws with Xrender by default, where the hand colours are these resources.
 XCLOCK = ["xclock", "-analog", "-xrm", "*hourColor: red", "-xrm", "*minuteColor: red"]
-DOUBLE_CLICK = ["click", "--repeat", "2", "--delay", "60", "1"]
+# xdotool waits its delay after every click, the last one too; with none after the second click it
+# ends as the double-click happens, which is where the time to a changed picture starts.
+DOUBLE_CLICK = ["click", "--delay", "60", "1", "click", "--delay", "0", "1"]
 
 
 def log(message):
