@@ -11,8 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 "Velmora is a small borderless analog clock that sits on the desktop over a
 picture of your choice. It shows the next of up to six pictures every hour
 or when it is double-clicked, draws the hands in the colour you pick, can
-show a dial face, stays on top of other windows and out of the task bar,
-and keeps every setting and its place on the screen between runs.")
+show a dial face and stay on top of other windows, keeps out of the task
+bar, and keeps every setting and its place on the screen between runs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
