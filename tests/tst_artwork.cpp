@@ -27,9 +27,12 @@ private slots:
     void drawMakesAWhiteBitmapAndIgnoresMissingFaces();
     void removeShiftsTheRest();
     void iconAndGlyphs();
+    void themeIconsEnlargeTheProgramIcon_data();
+    void themeIconsEnlargeTheProgramIcon();
 };
 
 static const QString artFolder = QStringLiteral(VELMORA_SOURCE_DIR "/src/art");
+static const QString themeIconFolder = QStringLiteral(VELMORA_SOURCE_DIR "/data/icons");
 static const QStringList generatedFiles = {"ColourDialFaces.bmp", "ColourDialFacesMask.bmp", "OriginalDialFaces.bmp",
                                            "OriginalDialFacesMask.bmp", "velmora.ico", "velmora.png",
                                            "GlyphLoad.bmp", "GlyphErase.bmp"};
@@ -40,19 +43,32 @@ static QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+static void compareWithCommitted(const QString &generatedFolder, const QString &committedFolder,
+                                 const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QByteArray committed = fileBytes(committedFolder + '/' + name);
+        QVERIFY2(!committed.isEmpty(), qPrintable(name));
+        QVERIFY2(fileBytes(generatedFolder + '/' + name) == committed,
+                 qPrintable(name + " differs from what tools/art draws: run the art target"));
+    }
+}
+
 void TestArtwork::regeneratesByteForByte()
 {
     QTemporaryDir output;
+    QTemporaryDir themeOutput;
     QProcess generator;
-    generator.start(QStringLiteral(VELMORA_ARTGEN), {QStringLiteral(VELMORA_SOURCE_DIR "/tools/art"), output.path()});
+    generator.start(QStringLiteral(VELMORA_ARTGEN),
+                    {QStringLiteral(VELMORA_SOURCE_DIR "/tools/art"), output.path(), themeOutput.path()});
     QVERIFY(generator.waitForFinished(60000));
     QCOMPARE(generator.exitCode(), 0);
-    for (const QString &name : generatedFiles) {
-        const QByteArray committed = fileBytes(artFolder + '/' + name);
-        QVERIFY2(!committed.isEmpty(), qPrintable(name));
-        QVERIFY2(fileBytes(output.filePath(name)) == committed,
-                 qPrintable(name + " differs from what tools/art draws: run the art target"));
-    }
+    compareWithCommitted(output.path(), artFolder, generatedFiles);
+
+    // The installed icons are whatever the generator draws: no size missing, none left over.
+    const QStringList themeIcons = QDir(themeOutput.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(QDir(themeIconFolder).entryList(QDir::Files, QDir::Name), themeIcons);
+    compareWithCommitted(themeOutput.path(), themeIconFolder, themeIcons);
 }
 
 void TestArtwork::stripFilesHaveTheirFormat_data()
@@ -413,6 +429,34 @@ void TestArtwork::iconAndGlyphs()
         QCOMPARE(qAlpha(image.pixel(0, 23)), 0); // the silver background is transparent
         QCOMPARE(qAlpha(image.pixel(12, 12)), 255);
     }
+}
+
+void TestArtwork::themeIconsEnlargeTheProgramIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("drawnSize");
+    for (const int size : {16, 32, 64, 128, 256})
+        QTest::addRow("%d", size) << size << (size == 16 ? 16 : 32);
+    QTest::newRow("48, from the 16-pixel drawing") << 48 << 16;
+}
+
+void TestArtwork::themeIconsEnlargeTheProgramIcon()
+{
+    QFETCH(int, size);
+    QFETCH(int, drawnSize);
+
+    const QImage icon = QImage(themeIconFolder + QStringLiteral("/%1x%1.png").arg(size))
+                            .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon.size(), QSize(size, size));
+    const QImage drawn = Artwork::programIcon().pixmap(drawnSize, drawnSize).toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), QSize(drawnSize, drawnSize));
+    // Every pixel of the window's icon is a square block of one colour: no blur, no seam.
+    const int factor = size / drawnSize;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            QVERIFY2(icon.pixel(x, y) == drawn.pixel(x / factor, y / factor),
+                     qPrintable(QString("(%1, %2)").arg(x).arg(y)));
 }
 
 QTEST_MAIN(TestArtwork)

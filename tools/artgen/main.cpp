@@ -1,7 +1,8 @@
 // Draws Velmora's built-in art from the pixel maps in tools/art and writes the files that the
-// program embeds: the dial-face strips with their masks, the icon and the two button glyphs.
+// program embeds: the dial-face strips with their masks, the icon and the two button glyphs; and,
+// into a second folder, the icon in the sizes that desktops look for in the hicolor theme.
 //
-//   velmora_artgen <folder of the pixel maps> <output folder>
+//   velmora_artgen <folder of the pixel maps> <output folder> <icon theme folder>
 //
 // The output is the same, byte for byte, for the same maps, so that the committed files can be
 // checked against their source.
@@ -74,6 +75,19 @@ const Rgb standardColours[16] = {
 };
 
 constexpr int Tile = 128;
+
+struct ThemeIcon
+{
+    int size;
+    const char *map;
+};
+
+// Each theme size is a whole multiple of one of the two drawn sizes, so that every pixel of the
+// map becomes a square block. 48 is the 16-pixel drawing tripled: the 32-pixel one would need one
+// and a half, which makes some of its one-pixel lines two pixels wide and others one.
+const ThemeIcon themeIcons[] = {
+    {16, "icon16"}, {32, "icon32"}, {48, "icon16"}, {64, "icon32"}, {128, "icon32"}, {256, "icon32"},
+};
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -376,6 +390,22 @@ QByteArray icoFile(const QList<QImage> &images)
     return out.data;
 }
 
+// Each pixel becomes a factor × factor block: pixel art enlarged without new colours or blur.
+QImage enlarged(const QImage &image, int factor)
+{
+    QImage result(image.width() * factor, image.height() * factor, image.format());
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x)
+            result.setPixel(x, y, image.pixel(x / factor, y / factor));
+    return result;
+}
+
+void savePng(const QImage &image, const QString &path)
+{
+    if (!image.save(path, "PNG"))
+        fail("can't write " + path);
+}
+
 void write(const QDir &folder, const QString &name, const QByteArray &bytes)
 {
     QFile file(folder.filePath(name));
@@ -388,12 +418,14 @@ void write(const QDir &folder, const QString &name, const QByteArray &bytes)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
-        fail("usage: velmora_artgen <folder of the pixel maps> <output folder>");
+    if (argc != 4)
+        fail("usage: velmora_artgen <folder of the pixel maps> <output folder> <icon theme folder>");
     const QDir source(QString::fromLocal8Bit(argv[1]));
     const QDir output(QString::fromLocal8Bit(argv[2]));
-    if (!output.exists() && !QDir().mkpath(output.path()))
-        fail("can't make " + output.path());
+    const QDir themeOutput(QString::fromLocal8Bit(argv[3]));
+    for (const QDir &folder : {output, themeOutput})
+        if (!folder.exists() && !QDir().mkpath(folder.path()))
+            fail("can't make " + folder.path());
 
     const MapFile numerals(source.filePath("numerals.txt"));
     QList<QImage> colourFaces;
@@ -424,8 +456,14 @@ int main(int argc, char *argv[])
     const MapFile icon(source.filePath("icon.txt"));
     const QImage icon32 = icon.image("icon32");
     write(output, "velmora.ico", icoFile({icon32, icon.image("icon16")}));
-    if (!icon32.save(output.filePath("velmora.png"), "PNG"))
-        fail("can't write " + output.filePath("velmora.png"));
+    savePng(icon32, output.filePath("velmora.png"));
+    for (const ThemeIcon &themeIcon : themeIcons) {
+        const QImage drawn = icon.image(themeIcon.map);
+        if (themeIcon.size % drawn.width() != 0)
+            fail(QStringLiteral("%1 is not a multiple of %2").arg(themeIcon.size).arg(themeIcon.map));
+        savePng(enlarged(drawn, themeIcon.size / drawn.width()),
+                themeOutput.filePath(QStringLiteral("%1x%1.png").arg(themeIcon.size)));
+    }
 
     const MapFile glyphs(source.filePath("glyphs.txt"));
     write(output, "GlyphLoad.bmp", bmp8(glyphs.image("load")));

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs the build into an empty staging folder, as `cmake --install` would for a user, and checks
+# that exactly the expected files are there and that each passes the validator that desktops and
+# Debian use for it.
+#   tst_install.sh <cmake> <build folder> <source folder> <project version>
+set -uo pipefail
+cmake=$1 build=$2 source=$3 version=$4
+id=com.kestrune.Velmora
+sizes=(16 32 48 64 128 256)
+
+for tool in desktop-file-validate appstreamcli groff lexgrog file; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing: run scripts/setup test"; exit 1; }
+done
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+root=$stage/usr
+
+expected=(bin/velmora share/applications/$id.desktop share/doc/velmora/copyright
+          share/man/man1/velmora.1 share/metainfo/$id.metainfo.xml)
+for size in "${sizes[@]}"; do
+    expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
+done
+if ! difference=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)); then
+    fail "the installed files differ from the expected ones (< missing, > unexpected):"$'\n'"$difference"
+fi
+[[ -x $root/bin/velmora ]] || fail "bin/velmora is not executable"
+
+desktop=$root/share/applications/$id.desktop
+if [[ -f $desktop ]]; then
+    report=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $report ]] || fail "desktop-file-validate: $report"
+    grep -qx 'StartupWMClass=Velmora' "$desktop" || fail "StartupWMClass is not the window's class, Velmora"
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    [[ -f $root/share/icons/hicolor/48x48/apps/$icon.png ]] || fail "Icon=$icon names no installed icon"
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+    [[ -x $root/bin/$program ]] || fail "Exec=$program names no installed program"
+fi
+
+# Pedantic hints are shown and fail the check, all but the one about the capitals of the chosen id.
+if ! report=$(appstreamcli validate-tree --pedantic --strict --no-net "$stage" 2>&1) ||
+   grep -E '^ *[EWIP]: ' <<<"$report" | grep -qv 'cid-contains-uppercase-letter'; then
+    fail "appstreamcli: $report"
+fi
+metainfo=$root/share/metainfo/$id.metainfo.xml
+newest=$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+[[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, the project is $version"
+
+page=$root/share/man/man1/velmora.1
+if [[ -f $page ]]; then
+    report=$(groff -man -Tutf8 -ww -z "$page" 2>&1) && [[ -z $report ]] || fail "groff: $report"
+    lexgrog "$page" >/dev/null || fail "lexgrog finds no NAME line for whatis in velmora.1"
+fi
+
+for size in "${sizes[@]}"; do
+    png=$root/share/icons/hicolor/${size}x${size}/apps/$id.png
+    [[ -f $png ]] || continue
+    [[ $(file -b "$png") == "PNG image data, $size x $size, "* ]] || fail "$png: $(file -b "$png")"
+done
+
+# The machine-readable copyright holds the licence's terms as LICENSE has them.
+copyright=$root/share/doc/velmora/copyright
+if [[ -f $copyright ]]; then
+    head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "copyright is not in the machine-readable format"
+    terms=$(sed -n '/^License: /,$p' "$copyright" | tail -n +2)
+    # Within a field every line is indented, and a blank line is written " .".
+    grep -qv '^ [^ ]' <<<"$terms" && fail "copyright has a line in the licence that is blank or not indented"
+    terms=$(sed 's/^ //; s/^\.$//' <<<"$terms")
+    [[ $terms == "$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")" ]] ||
+        fail "the terms in copyright differ from LICENSE"
+fi
+
+[[ $failures -eq 0 ]] && echo "PASS: every installed file is there and valid"
+exit $(( failures > 0 ))
