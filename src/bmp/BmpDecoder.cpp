@@ -208,16 +208,21 @@ void BmpDecoder::readUncompressed(const std::vector<RowRun> &runs, QImage *image
 void BmpDecoder::convertPixels(const uchar *data, qint64 firstByte, int count, QRgb *line)
 {
     const int bitsPerPixel = m_header.bitsPerPixel;
-    if (bitsPerPixel <= 8) {
+    const QRgb *palette = m_header.palette.constData();
+    const int *columns = m_columns.data();
+    if (bitsPerPixel == 8) {
+        for (int i = 0; i < count; ++i)
+            line[i] = palette[data[columns[i] - firstByte]];
+    } else if (bitsPerPixel < 8) {
         const int valueMask = (1 << bitsPerPixel) - 1;
         for (int i = 0; i < count; ++i) {
-            const qint64 bit = qint64(m_columns[i]) * bitsPerPixel - firstByte * 8;
+            const qint64 bit = qint64(columns[i]) * bitsPerPixel - firstByte * 8;
             const int shift = 8 - bitsPerPixel - int(bit & 7);
-            line[i] = m_header.palette[(data[bit >> 3] >> shift) & valueMask];
+            line[i] = palette[(data[bit >> 3] >> shift) & valueMask];
         }
     } else if (bitsPerPixel == 24) {
         for (int i = 0; i < count; ++i) {
-            const uchar *p = data + qint64(m_columns[i]) * 3 - firstByte;
+            const uchar *p = data + qint64(columns[i]) * 3 - firstByte;
             line[i] = qRgb(p[2], p[1], p[0]);
         }
     } else {
@@ -227,7 +232,7 @@ void BmpDecoder::convertPixels(const uchar *data, qint64 firstByte, int count, Q
         const bool hasAlpha = m_header.hasAlphaChannel();
         int alphaSeen = 0;
         for (int i = 0; i < count; ++i) {
-            const quint32 pixel = pixelValue(data + qint64(m_columns[i]) * bytesPerPixel - firstByte, bytesPerPixel);
+            const quint32 pixel = pixelValue(data + qint64(columns[i]) * bytesPerPixel - firstByte, bytesPerPixel);
             const int a = hasAlpha ? alpha(pixel) : 255;
             alphaSeen |= a;
             line[i] = qRgba(red(pixel), green(pixel), blue(pixel), a);
