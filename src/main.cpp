@@ -1,4 +1,5 @@
 #include "art/Artwork.h"
+#include "bmp/BmpPlugin.h"
 #include "core/Settings.h"
 #include "core/TerminationSignals.h"
 #include "ui/ClockWindow.h"
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    importBmpPlugin(); // every BMP the clock shows goes through the project's own reader
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setWindowIcon(Artwork::programIcon());
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
