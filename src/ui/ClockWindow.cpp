@@ -329,7 +329,7 @@ void ClockWindow::showAbout()
 
 void ClockWindow::showEvent(QShowEvent *)
 {
-    X11Window::leaveOffTaskBar(this);
+    X11Window::showAsDesktopClock(this);
 }
 
 void ClockWindow::paintEvent(QPaintEvent *)

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #endif
 
@@ -33,16 +34,22 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 } // namespace
 
-void X11Window::leaveOffTaskBar([[maybe_unused]] QWidget *window)
+void X11Window::showAsDesktopClock([[maybe_unused]] QWidget *window)
 {
 #ifdef VELMORA_HAVE_XCB
     xcb_connection_t *c = connection();
     if (!c)
         return;
+    const xcb_window_t id = xcb_window_t(window->winId());
     // Qt keeps the states already set here when it maps the window.
-    const xcb_atom_t skip[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom(c, "_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, 2, skip);
+    const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"),
+                                 atom(c, "_NET_WM_STATE_STICKY")};
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        uint32_t(std::size(states)), states);
+    // Desktop 0xFFFFFFFF is every workspace, as the sticky state asks for.
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
     xcb_flush(c);
 #endif
 }

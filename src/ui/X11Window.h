@@ -10,9 +10,10 @@ class QWidget;
 // tests) these do nothing.
 namespace X11Window {
 
-// Marks a window, before it is mapped, as one that task bars and pagers leave out. A tool window
-// is only a utility window to X11, and some task bars still list those.
-void leaveOffTaskBar(QWidget *window);
+// Marks a window, before it is mapped, as a desktop clock: one that task bars and pagers leave out
+// (a tool window is only a utility window to X11, and some task bars still list those), shown on
+// every workspace.
+void showAsDesktopClock(QWidget *window);
 
 // Where the X server has the window. Qt's own record can be left stale when the window manager
 // reparents a window as it maps it: it then reads (0, 0).

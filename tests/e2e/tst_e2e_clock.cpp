@@ -246,6 +246,14 @@ void TestEndToEndClock::showsTheStoredClockAndSavesFromItsMenu()
     QCOMPARE(clock.geometry(), QRect(100, 50, 128, 128));
     QCOMPARE(clock.property("_NET_FRAME_EXTENTS"), "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0");
     QVERIFY(clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    // On every workspace, as desktop clocks are. (Openbox knows no sticky state and drops it; it
+    // keeps the window on every desktop by this number alone.)
+    QCOMPARE(clock.property("_NET_WM_DESKTOP"), "_NET_WM_DESKTOP(CARDINAL) = 4294967295");
+    xdotool({"set_desktop", "1"});
+    QTRY_VERIFY(run("xprop", {"-root", "_NET_CURRENT_DESKTOP"}).endsWith("= 1"));
+    QVERIFY(run("xwininfo", {"-id", clock.window}).contains("IsViewable"));
+    xdotool({"set_desktop", "0"});
+    QTRY_VERIFY(run("xprop", {"-root", "_NET_CURRENT_DESKTOP"}).endsWith("= 0"));
 
     // The picture at its own scale from the top-left corner, red hands at ten past ten.
     QVERIFY(clock.waitForPixel({5, 5}, Yellow));
@@ -384,6 +392,7 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     const QString state = clock.property("_NET_WM_STATE");
     QVERIFY2(state.contains("_NET_WM_STATE_ABOVE"), qPrintable(state));
     QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state));
+    QCOMPARE(clock.property("_NET_WM_DESKTOP"), "_NET_WM_DESKTOP(CARDINAL) = 4294967295");
     QCOMPARE(clock.geometry(), QRect(200, 100, 128, 128));
 
     clock.quitFromMenu();
