@@ -37,6 +37,8 @@ private slots:
     void pictureReplacedOnDiskShowsAtNextDraw();
     void unreadablePictureIsReportedOnce();
     void pictureGoneAtDrawTimeIsTold();
+    void accessibleDescriptionTellsTheTime_data();
+    void accessibleDescriptionTellsTheTime();
 };
 
 void TestClockWindow::loadAppliesToTheWindow_data()
@@ -387,6 +389,27 @@ void TestClockWindow::pictureGoneAtDrawTimeIsTold()
     // The draw goes on with the picture last loaded, and the prompt of the tick is not silenced.
     QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
     QVERIFY(!form.missingPrompted());
+}
+
+void TestClockWindow::accessibleDescriptionTellsTheTime_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("second hand shown") << QByteArray() << "10時09分30秒";
+    QTest::newRow("second hand hidden") << QByteArray("Sec_Print=1\n") << "10時09分";
+    QTest::newRow("no hands at all") << QByteArray("NoPrint=1\n") << "10時09分";
+}
+
+void TestClockWindow::accessibleDescriptionTellsTheTime()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, description);
+
+    ClockFixture clock;
+    ClockWindow &form = clock.start(stored);
+    clock.tickAt({10, 9, 30});
+    QCOMPARE(form.accessibleDescription(), description);
 }
 
 QTEST_MAIN(TestClockWindow)

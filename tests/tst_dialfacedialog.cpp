@@ -93,6 +93,12 @@ void TestDialFaceDialog::form()
     QVERIFY(!dialog.previews[1]->pixmap().isNull());
     QVERIFY(!dialog.previews[2]->pixmap().isNull());
     QVERIFY(dialog.previews[3]->pixmap().isNull());
+    // The four choices have no caption; each has a name of its own for a screen reader.
+    QSet<QString> names;
+    for (const QRadioButton *choice : dialog.choices)
+        names << choice->accessibleName();
+    QCOMPARE(names.size(), 4);
+    QVERIFY(!names.contains(QString()));
 }
 
 void TestDialFaceDialog::selection_data()

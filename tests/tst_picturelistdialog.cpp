@@ -54,6 +54,14 @@ void TestPictureListDialog::form()
         QVERIFY(!dialog.clearButtons[row - 1]->icon().isNull());
         QVERIFY(dialog.browseButtons[row - 1]->text().isEmpty());
     }
+    // Every row and its buttons have names of their own for a screen reader.
+    QSet<QString> names;
+    for (int row = 1; row <= 6; ++row) {
+        QVERIFY(dialog.paths[row - 1]->accessibleName().contains(QString::number(row)));
+        names << dialog.paths[row - 1]->accessibleName() << dialog.browseButtons[row - 1]->accessibleName()
+              << dialog.clearButtons[row - 1]->accessibleName();
+    }
+    QCOMPARE(names.size(), 18);
     QCOMPARE(dialog.ui->okButton->text(), "OK");
     QCOMPARE(dialog.ui->cancelButton->text(), "キャンセル");
     const QStringList filters = PictureListDialog::nameFilters();

@@ -43,6 +43,8 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     connect(m_tickTimer, &QTimer::timeout, this, &ClockWindow::tick);
 
     createMenu();
+    // A screen reader tells the time the face shows.
+    connect(this, &ClockWindow::clockDrawn, this, [this] { setAccessibleDescription(shownTime()); });
 
     // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
     m_tickTimer->start(0);
@@ -54,6 +56,14 @@ ClockWindow::~ClockWindow() = default;
 void ClockWindow::setTimeSource(ClockTick::TimeSource source)
 {
     m_tick.setTimeSource(std::move(source));
+}
+
+QString ClockWindow::shownTime() const
+{
+    const QString time = QStringLiteral("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
+    if (m_settings.hideSecondHand != 0 || m_settings.hideHandsAndDial != 0)
+        return time;
+    return time + QStringLiteral("%1秒").arg(m_tick.second(), 2, 10, QLatin1Char('0'));
 }
 
 void ClockWindow::setFileCheck(ClockTick::FileCheck check)

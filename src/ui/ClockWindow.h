@@ -93,6 +93,8 @@ private:
     void loadSettings();
     void loadUserDialFace();
     void armTimer();
+    // The time the face shows, in words, as far as its hands tell it.
+    QString shownTime() const;
     void promptForMissingPicture();
     void adoptServerPosition();
     // Draws the face for the time the tick sampled last.
