@@ -1,0 +1,244 @@
+// Decoding only what the face shows: fit, centre and top-left, in formats that can clip or scale
+// while decoding and in formats that can only be read whole; big photos, orientation and bounds.
+
+#include "bmp/BmpPlugin.h"
+#include "core/PictureDecoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Every pixel tells where it came from.
+QImage sourcePicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+    return picture;
+}
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    writer.write(picture);
+    return bytes;
+}
+
+// A JPEG with an EXIF block that gives only its orientation (1 to 8), as a camera writes it.
+QByteArray withOrientation(QByteArray jpeg, quint8 orientation)
+{
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)           // little-endian, first IFD at 8
+        + QByteArray("\x01\0", 2)                                      // one entry
+        + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8)                 // orientation, SHORT, count 1
+        + QByteArray(1, char(orientation)) + QByteArray(3, '\0')          // its value
+        + QByteArray(4, '\0');                                          // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+    return jpeg.insert(2, segment); // just after the start-of-image marker
+}
+
+// The CRC of a PNG chunk, over its type and data.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+PlacedPicture decodeBytes(QByteArray bytes, PicturePlacement placement, QString *error = nullptr)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PictureDecoder::decode(&buffer, placement, 128, error);
+}
+
+// What the face shows of `picture`, placed as the clock places it: white where it shows nothing.
+QImage expectedFace(const QImage &picture, PicturePlacement placement)
+{
+    QImage face(128, 128, QImage::Format_RGB32);
+    face.fill(Qt::white);
+    if (placement == PicturePlacement::Fit)
+        return picture.scaled(128, 128, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QPoint offset = placement == PicturePlacement::Centre
+        ? QPoint((picture.width() - 128) / 2, (picture.height() - 128) / 2)
+        : QPoint();
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (picture.valid(QPoint(x, y) + offset))
+                face.setPixel(x, y, picture.pixel(QPoint(x, y) + offset));
+    return face;
+}
+
+QImage shownFace(const PlacedPicture &placed)
+{
+    QImage face(128, 128, QImage::Format_RGB32);
+    face.fill(Qt::white);
+    for (int y = 0; y < placed.image.height(); ++y)
+        for (int x = 0; x < placed.image.width(); ++x)
+            face.setPixel(placed.at + QPoint(x, y), placed.image.pixel(x, y));
+    return face;
+}
+
+} // namespace
+
+class TestPictureDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { importBmpPlugin(); }
+    void placesWhatShows_data();
+    void placesWhatShows();
+    void bigPhotoShowsInEveryPlacement_data();
+    void bigPhotoShowsInEveryPlacement();
+    void photoIsTurnedUpright_data();
+    void photoIsTurnedUpright();
+    void tooLargeIsRefusedWithAReason();
+    void unreadableSaysWhy();
+};
+
+void TestPictureDecoder::placesWhatShows_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<PicturePlacement>("placement");
+
+    // BMP clips and scales while decoding; PNG is read whole and reduced after.
+    for (const char *format : {"bmp", "png"}) {
+        QTest::addRow("%s, top-left, smaller", format) << QByteArray(format) << QSize(100, 60) << PicturePlacement::TopLeft;
+        QTest::addRow("%s, top-left, larger", format) << QByteArray(format) << QSize(300, 200) << PicturePlacement::TopLeft;
+        QTest::addRow("%s, centre 300 x 200", format) << QByteArray(format) << QSize(300, 200) << PicturePlacement::Centre;
+        QTest::addRow("%s, centre 101 wide", format) << QByteArray(format) << QSize(101, 200) << PicturePlacement::Centre;
+        QTest::addRow("%s, centre smaller both ways", format) << QByteArray(format) << QSize(50, 31) << PicturePlacement::Centre;
+        QTest::addRow("%s, fit 640 x 480", format) << QByteArray(format) << QSize(640, 480) << PicturePlacement::Fit;
+        QTest::addRow("%s, fit enlarges 50 x 30", format) << QByteArray(format) << QSize(50, 30) << PicturePlacement::Fit;
+    }
+}
+
+void TestPictureDecoder::placesWhatShows()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QFETCH(PicturePlacement, placement);
+
+    const QImage picture = sourcePicture(size);
+    QString error;
+    const PlacedPicture placed = decodeBytes(encoded(picture, format), placement, &error);
+    QVERIFY2(!placed.image.isNull(), qPrintable(error));
+    QCOMPARE(placed.fullSize, size);
+    // Never more than the face.
+    QVERIFY(QRect(0, 0, 128, 128).contains(QRect(placed.at, placed.image.size())));
+    QCOMPARE(shownFace(placed), expectedFace(picture, placement));
+}
+
+void TestPictureDecoder::bigPhotoShowsInEveryPlacement_data()
+{
+    QTest::addColumn<PicturePlacement>("placement");
+    QTest::newRow("fit") << PicturePlacement::Fit;
+    QTest::newRow("centre") << PicturePlacement::Centre;
+    QTest::newRow("top-left") << PicturePlacement::TopLeft;
+}
+
+void TestPictureDecoder::bigPhotoShowsInEveryPlacement()
+{
+    QFETCH(PicturePlacement, placement);
+
+    // A 48-megapixel photo: more than Qt's reader takes whole by default.
+    static const QByteArray photo = [] {
+        QImage picture(8000, 6000, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 160));
+        return encoded(picture, "jpeg");
+    }();
+    QString error;
+    const PlacedPicture placed = decodeBytes(photo, placement, &error);
+    QVERIFY2(!placed.image.isNull(), qPrintable(error));
+    QCOMPARE(placed.fullSize, QSize(8000, 6000));
+    QCOMPARE(placed.image.size(), QSize(128, 128));
+    const QColor middle = placed.image.pixelColor(64, 64);
+    QVERIFY(qAbs(middle.blue() - 160) < 8 && qAbs(middle.red() - 40) < 8);
+}
+
+void TestPictureDecoder::photoIsTurnedUpright_data()
+{
+    QTest::addColumn<PicturePlacement>("placement");
+    QTest::newRow("fit") << PicturePlacement::Fit;
+    QTest::newRow("top-left") << PicturePlacement::TopLeft;
+    QTest::newRow("centre") << PicturePlacement::Centre;
+}
+
+void TestPictureDecoder::photoIsTurnedUpright()
+{
+    QFETCH(PicturePlacement, placement);
+
+    // Upright, 300 × 400: red along the top quarter, blue below. The camera stored it on its side
+    // and wrote orientation 6: turn a quarter clockwise to show.
+    QImage upright(300, 400, QImage::Format_RGB32);
+    upright.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x)
+            upright.setPixel(x, y, qRgb(255, 0, 0));
+    const QImage stored = upright.transformed(QTransform().rotate(-90));
+    QCOMPARE(stored.size(), QSize(400, 300));
+    const QByteArray bytes = withOrientation(encoded(stored, "jpeg"), 6);
+
+    QString error;
+    const PlacedPicture placed = decodeBytes(bytes, placement, &error);
+    QVERIFY2(!placed.image.isNull(), qPrintable(error));
+    QCOMPARE(placed.fullSize, QSize(300, 400));
+    const QImage face = shownFace(placed);
+    const QImage expected = expectedFace(upright, placement);
+    for (const QPoint p : {QPoint(10, 10), QPoint(64, 64), QPoint(120, 20), QPoint(64, 120)}) {
+        const QColor shown = face.pixelColor(p);
+        const QColor wanted = expected.pixelColor(p);
+        QVERIFY2(qAbs(shown.red() - wanted.red()) < 40 && qAbs(shown.blue() - wanted.blue()) < 40,
+                 qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
+    }
+}
+
+void TestPictureDecoder::tooLargeIsRefusedWithAReason()
+{
+    // A PNG whose header claims 20000 × 20000: refused from the header, before any decoding.
+    QByteArray png = encoded(QImage(1, 1, QImage::Format_RGB32), "png");
+    const int ihdr = png.indexOf("IHDR") + 4;
+    for (int i = 0; i < 2; ++i) {
+        png[ihdr + i * 4 + 0] = 0;
+        png[ihdr + i * 4 + 1] = 0;
+        png[ihdr + i * 4 + 2] = char(20000 >> 8);
+        png[ihdr + i * 4 + 3] = char(20000 & 0xFF);
+    }
+    const quint32 crc = pngCrc(png.mid(ihdr - 4, 4 + 13));
+    for (int i = 0; i < 4; ++i)
+        png[ihdr + 13 + i] = char(crc >> (24 - 8 * i));
+    QString error;
+    const PlacedPicture placed = decodeBytes(png, PicturePlacement::Fit, &error);
+    QVERIFY(placed.image.isNull());
+    QVERIFY2(error.contains("20000") && error.contains("16384"), qPrintable(error));
+}
+
+void TestPictureDecoder::unreadableSaysWhy()
+{
+    QString error;
+    QVERIFY(decodeBytes("not a picture at all", PicturePlacement::Fit, &error).image.isNull());
+    QVERIFY(!error.isEmpty());
+    QTemporaryDir dir;
+    error.clear();
+    QVERIFY(PictureDecoder::decode(dir.filePath("absent.png"), PicturePlacement::Centre, 128, &error).image.isNull());
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPictureDecoder)
+#include "tst_picturedecoder.moc"
