@@ -6,6 +6,7 @@
 #include "core/ClockRenderer.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureListDialog.h"
+#include "ui_PictureListDialog.h"
 #include "ui_OptionsDialog.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ private slots:
     void ticksAboutOnceASecond();
     void missingPictureIsPromptedOnce_data();
     void missingPictureIsPromptedOnce();
+    void listConfirmedUnchangedKeepsAMissingPath();
     void doubleClickShowsTheNextPictureAtOnce();
     void confirmedChangeShowsAtOnce();
     void pictureReplacedOnDiskShowsAtNextDraw();
@@ -245,24 +247,23 @@ void TestClockWindow::missingPictureIsPromptedOnce_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("existing");
-    QTest::addColumn<bool>("entryEmptied");
 
     // The clock starts on picture 2 of 2 (the first tick is a new hour), or 1 of 1.
-    QTest::newRow("listed file gone") << 2 << 1 << true;
-    QTest::newRow("only picture gone") << 1 << 0 << true;
-    QTest::newRow("count past the six entries") << 9 << 6 << false;
+    QTest::newRow("listed file gone") << 2 << 1;
+    QTest::newRow("only picture gone") << 1 << 0;
+    QTest::newRow("count past the six entries") << 9 << 6;
 }
 
 void TestClockWindow::missingPictureIsPromptedOnce()
 {
     QFETCH(int, files);
     QFETCH(int, existing);
-    QFETCH(bool, entryEmptied);
 
     ClockFixture clock;
     QByteArray lines = listedPictures(clock, existing, files);
+    const QString gone = clock.store.path("gone.bmp");
     if (existing < files && files <= 6)
-        lines += "File" + QByteArray::number(existing + 1) + '=' + clock.store.path("gone.bmp").toUtf8() + '\n';
+        lines += "File" + QByteArray::number(existing + 1) + '=' + gone.toUtf8() + '\n';
     ClockWindow &form = clock.start(lines);
     // Every new hour moves on one picture: past the sixth, the count of 9 leads to picture 7.
     const int number = files == 9 ? 7 : qMin(files, 2);
@@ -277,11 +278,41 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     // The picture list opens once, and the face is not drawn while the picture is missing.
     QTRY_COMPARE(watcher.titles, QStringList{"Graphics"});
     QVERIFY(form.missingPrompted());
-    const QString *entry = clock.settings.picture(number);
-    QCOMPARE(entry && !entry->isEmpty(), !entryEmptied && entry);
+    // The list was closed without OK: the missing entry keeps its path, in memory and in the store.
+    if (const QString *entry = clock.settings.picture(number))
+        QCOMPARE(*entry, gone);
     QCOMPARE(clock.settings.pictureCount, files);
     clock.tickAt({hour, 0, 4});
     QCOMPARE(watcher.titles.size(), 1);
+    form.close();
+    if (files <= 6)
+        QCOMPARE(clock.store.read().value(QString("File%1").arg(number)), gone);
+}
+
+void TestClockWindow::listConfirmedUnchangedKeepsAMissingPath()
+{
+    ClockFixture clock;
+    const QString gone = clock.store.path("gone.bmp");
+    ClockWindow &form = clock.start(QString("Files=1\nFile1=%1\n").arg(gone).toUtf8());
+    int opened = 0;
+    const std::function<void(PictureListDialog *)> pressOk = [&](PictureListDialog *dialog) {
+        ++opened;
+        QCOMPARE(dialog->pictures()[0], gone); // the row shows the stored path
+        dialog->ui->okButton->click();
+    };
+    answerNextModal<PictureListDialog>(pressOk);
+    clock.tickAt({10, 0, 1});
+    QCOMPARE(opened, 1);
+
+    // Confirmed as it was, the path stays, and the list does not open again at once or at a tick.
+    answerNextModal<PictureListDialog>(pressOk);
+    clock.tickAt({10, 0, 2});
+    QTest::qWait(50);
+    QCOMPARE(opened, 1);
+    QCOMPARE(*clock.settings.picture(1), gone);
+    QCOMPARE(clock.settings.pictureCount, 1);
+    form.close();
+    QCOMPARE(clock.store.read().value("File1"), gone);
 }
 
 void TestClockWindow::doubleClickShowsTheNextPictureAtOnce()

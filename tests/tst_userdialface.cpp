@@ -10,7 +10,7 @@ class TestUserDialFace : public QObject
 private slots:
     void storedFaceIsLoadedAtStart_data();
     void storedFaceIsLoadedAtStart();
-    void missingFaceIsForgottenAndSilencesThePicturePrompt();
+    void missingFaceKeepsItsPathAndSilencesThePicturePrompt();
 };
 
 void TestUserDialFace::storedFaceIsLoadedAtStart_data()
@@ -59,7 +59,7 @@ void TestUserDialFace::storedFaceIsLoadedAtStart()
     QCOMPARE(form.face().pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
 }
 
-void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
+void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
 {
     ClockFixture clock;
     const QString gone = clock.store.path("gone.bmp");
@@ -72,7 +72,8 @@ void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
     QVERIFY(!form.isVisible());
     QCOMPARE(form.originalFaces().count(), 3);
-    QVERIFY(clock.settings.userDialFile.isEmpty());
+    // The dialog was closed without a face loaded or cleared: the path stays for when it is back.
+    QCOMPARE(clock.settings.userDialFile, gone);
     QVERIFY(form.missingPrompted());
     // The other settings of the face stay as they were.
     QCOMPARE(clock.settings.originalDialIndex, 3);
@@ -85,7 +86,7 @@ void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
     QCOMPARE(watcher.titles.size(), 1);
 
     form.close();
-    QCOMPARE(clock.store.read().value("O_Moji_File"), QString());
+    QCOMPARE(clock.store.read().value("O_Moji_File"), gone);
 }
 
 QTEST_MAIN(TestUserDialFace)

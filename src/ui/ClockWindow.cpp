@@ -104,7 +104,7 @@ void ClockWindow::loadSettings()
 
 void ClockWindow::loadUserDialFace()
 {
-    QString &file = m_settings.userDialFile;
+    const QString &file = m_settings.userDialFile;
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
@@ -115,8 +115,9 @@ void ClockWindow::loadUserDialFace()
     }
     if (!m_missingPrompted) {
         // Also keeps the tick from asking about a missing picture until the picture list is confirmed.
+        // The stored name stays: the file may only be away for now (a disk not yet mounted), and
+        // only a face loaded or cleared in the dialog replaces it.
         m_missingPrompted = true;
-        file.clear();
         chooseDialFace();
     }
 }
@@ -172,9 +173,9 @@ void ClockWindow::promptForMissingPicture()
     if (m_missingPrompted)
         return;
     // Raised before the dialog opens, so that ticks inside its loop don't open another.
+    // The entry keeps its path: the file may only be away for now, and the list shows the row as it
+    // is stored, so that only a row the user changes and confirms replaces it.
     m_missingPrompted = true;
-    if (QString *entry = m_settings.picture(m_tick.pictureNumber()))
-        entry->clear();
     choosePictures();
 }
 
@@ -289,7 +290,9 @@ void ClockWindow::choosePictures()
 {
     runModalDialog(new PictureListDialog(m_settings), [this](PictureListDialog &dialog) {
         m_settings.setPictures(dialog.pictures());
-        m_missingPrompted = false;
+        // A picture still missing after the list was confirmed is one the user has just seen
+        // there: asking again at once would reopen the list for good.
+        m_missingPrompted = m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings);
         redraw();
     });
 }

@@ -107,7 +107,8 @@ private:
     PictureCache m_picture;
     ImageList m_colourFaces;   // numerals, one face per colour index
     ImageList m_originalFaces; // the faces of marks, then the user's own
-    // A missing file has been asked about; the picture list's OK lowers it.
+    // A missing file has been asked about; the picture list's OK lowers it, unless the picture it
+    // leaves current is missing still.
     bool m_missingPrompted = false;
 
     QMenu *m_menu = nullptr;
