@@ -235,6 +235,18 @@ void TestClockWindow::ticksAboutOnceASecond()
         QVERIFY2(milliseconds.at(i) < 100, qPrintable(QString::number(milliseconds.at(i))));
 }
 
+// Whether the face shows black hands (the default colour) on it.
+static bool handsShown(const QImage &face)
+{
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            if (face.pixel(x, y) == qRgb(0, 0, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 static QByteArray listedPictures(ClockFixture &clock, int existing, int files)
 {
     QByteArray lines = "Files=" + QByteArray::number(files) + '\n';
@@ -271,12 +283,16 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     for (int h = 10; h < hour; ++h)
         clock.tickAt({h, 0, 1});
 
+    clock.draws.clear();
     ModalWatcher watcher;
     clock.tickAt({hour, 0, 2});
     clock.tickAt({hour, 0, 3});
     QCOMPARE(form.clockTick().pictureNumber(), number);
-    // The picture list opens once, and the face is not drawn while the picture is missing.
+    // The picture list opens once; cancelled, the hands go on telling the time on a white face.
     QTRY_COMPARE(watcher.titles, QStringList{"Graphics"});
+    QCOMPARE(clock.draws, (QList<QTime>{{hour, 0, 2}, {hour, 0, 3}}));
+    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(form.face()));
     QVERIFY(form.missingPrompted());
     // The list was closed without OK: the missing entry keeps its path, in memory and in the store.
     if (const QString *entry = clock.settings.picture(number))
@@ -284,6 +300,14 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     QCOMPARE(clock.settings.pictureCount, files);
     clock.tickAt({hour, 0, 4});
     QCOMPARE(watcher.titles.size(), 1);
+    QCOMPARE(clock.draws.size(), 3);
+
+    // Back, the picture shows at the next tick.
+    if (files <= 6) {
+        clock.makePicture("gone.bmp", Qt::red);
+        clock.tickAt({hour, 0, 5});
+        QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+    }
     form.close();
     if (files <= 6)
         QCOMPARE(clock.store.read().value(QString("File%1").arg(number)), gone);
@@ -295,19 +319,15 @@ void TestClockWindow::listConfirmedUnchangedKeepsAMissingPath()
     const QString gone = clock.store.path("gone.bmp");
     ClockWindow &form = clock.start(QString("Files=1\nFile1=%1\n").arg(gone).toUtf8());
     int opened = 0;
-    const std::function<void(PictureListDialog *)> pressOk = [&](PictureListDialog *dialog) {
+    const ModalAnswers<PictureListDialog> pressOk([&](PictureListDialog *dialog) {
         ++opened;
         QCOMPARE(dialog->pictures()[0], gone); // the row shows the stored path
         dialog->ui->okButton->click();
-    };
-    answerNextModal<PictureListDialog>(pressOk);
+    });
     clock.tickAt({10, 0, 1});
-    QCOMPARE(opened, 1);
-
     // Confirmed as it was, the path stays, and the list does not open again at once or at a tick.
-    answerNextModal<PictureListDialog>(pressOk);
+    QCOMPARE(opened, 1);
     clock.tickAt({10, 0, 2});
-    QTest::qWait(50);
     QCOMPARE(opened, 1);
     QCOMPARE(*clock.settings.picture(1), gone);
     QCOMPARE(clock.settings.pictureCount, 1);
@@ -385,14 +405,15 @@ void TestClockWindow::unreadablePictureIsReportedOnce()
     clock.tickAt({10, 0, 3});
     QTRY_COMPARE(watcher.boxes.size(), 1);
     QVERIFY(watcher.boxes.first().text.contains(path));
-    QVERIFY(clock.draws.isEmpty());
-    // A failed draw records no second, so the clock keeps trying.
-    QCOMPARE(clock.form->clockTick().lastSecond(), 0);
+    // Told once, but the hands go on telling the time on a white face.
+    QCOMPARE(clock.draws, (QList<QTime>{{10, 0, 1}, {10, 0, 2}, {10, 0, 3}}));
+    QCOMPARE(clock.form->face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(clock.form->face()));
 
     // Mended, the picture shows at the next second; broken again, it is news again.
     clock.makePicture("broken.bmp", Qt::green);
     clock.tickAt({10, 0, 4});
-    QCOMPARE(clock.draws.size(), 1);
+    QCOMPARE(clock.draws.size(), 4);
     QCOMPARE(clock.form->face().pixel(5, 5), qRgb(0, 255, 0));
     writeGarbage("still not a picture");
     clock.tickAt({10, 0, 5});

@@ -151,11 +151,7 @@ void TestPictureListDialog::okWritesTheRows()
     entries.replace('@', folder);
     // Every list that opens is answered: the first with OK, any other (which would be a fault) cancelled.
     int opened = 0;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<PictureListDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    const ModalAnswers<PictureListDialog> answer([&](PictureListDialog *dialog) {
         if (++opened > 1)
             return dialog->reject();
         if (clearRow)
@@ -163,7 +159,6 @@ void TestPictureListDialog::okWritesTheRows()
         click(dialog->ui->okButton);
         QVERIFY(!dialog->isVisible());
     });
-    answer.start(10);
     form.choosePictures();
     QCOMPARE(opened, 1);
 
@@ -172,7 +167,7 @@ void TestPictureListDialog::okWritesTheRows()
     for (int k = 1; k <= 6; ++k)
         written << *clock.settings.picture(k);
     QCOMPARE(written.join(u'|'), entries);
-    QCOMPARE(clock.draws.size(), currentMissing ? 0 : 1); // shown at once
+    QCOMPARE(clock.draws.size(), 1); // shown at once, on white when the current picture is missing
     QCOMPARE(form.missingPrompted(), currentMissing);
     QCOMPARE(form.clockTick().pictureNumber(), 1); // the current picture number is not the dialog's business
 }
@@ -190,7 +185,7 @@ void TestPictureListDialog::cancelWritesNothing()
     QCOMPARE(clock.settings.pictureCount, 2);
     QCOMPARE(*clock.settings.picture(1), "/a");
     QVERIFY(form.missingPrompted());
-    QVERIFY(clock.draws.isEmpty());
+    QCOMPARE(clock.draws.size(), 1); // the hands, on white
 }
 
 void TestPictureListDialog::missingPictureOpensTheListOnce()
@@ -226,7 +221,7 @@ void TestPictureListDialog::missingPictureOpensTheListOnce()
     QCOMPARE(shown, one + '|' + two + '|' + clock.store.path("gone.bmp") + "|||");
     QCOMPARE(clock.settings.pictureCount, 3);
     QVERIFY(form.missingPrompted());
-    QVERIFY(clock.draws.isEmpty());
+    QVERIFY(!clock.draws.isEmpty()); // the hands, on white
 }
 
 void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()

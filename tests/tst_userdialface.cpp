@@ -79,10 +79,11 @@ void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
     QCOMPARE(clock.settings.originalDialIndex, 3);
     QCOMPARE(clock.settings.userDialMask, 1);
 
-    // The tick finds the picture missing too, but does not prompt: its entry is kept.
+    // The tick finds the picture missing too, but does not prompt: its entry is kept, and the
+    // hands are drawn on white.
     clock.tickAt({10, 0, 30});
     QCOMPARE(*clock.settings.picture(1), clock.store.path("also-gone.bmp"));
-    QVERIFY(clock.draws.isEmpty());
+    QCOMPARE(clock.draws.size(), 1);
     QCOMPARE(watcher.titles.size(), 1);
 
     form.close();

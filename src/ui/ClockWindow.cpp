@@ -155,17 +155,13 @@ void ClockWindow::tick()
     // Re-armed first: a dialog opened below runs its own loop, and the clock goes on inside it.
     armTimer();
 
-    switch (m_tick.advance(m_settings)) {
-    case ClockTick::Action::None:
-        return;
-    case ClockTick::Action::PictureMissing:
-        promptForMissingPicture();
-        return;
-    case ClockTick::Action::Draw:
-        if (drawFace())
-            m_tick.drawn();
-        return;
+    if (m_tick.advance(m_settings) == ClockTick::Action::Draw) {
+        drawFace();
+        m_tick.drawn();
     }
+    // After the draw, so that the hands show the time behind the picture list.
+    if (m_tick.pictureMissing())
+        promptForMissingPicture();
 }
 
 void ClockWindow::promptForMissingPicture()
@@ -182,15 +178,12 @@ void ClockWindow::promptForMissingPicture()
 bool ClockWindow::redraw()
 {
     // A change shows at once, under the tick's own rule for a missing picture.
-    if (m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings)) {
-        promptForMissingPicture();
-        return false;
-    }
     m_tick.sampleNow();
-    if (!drawFace())
-        return false;
+    const bool pictureShown = drawFace();
     m_tick.drawn();
-    return true;
+    if (m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings))
+        promptForMissingPicture();
+    return pictureShown;
 }
 
 void ClockWindow::showNextPicture()
@@ -221,13 +214,15 @@ bool ClockWindow::loadCurrentPicture()
 
 bool ClockWindow::drawFace()
 {
-    if (m_settings.pictureCount != 0 && !loadCurrentPicture())
-        return false;
+    // A picture that is missing or can't be read leaves the face white, and the hands still show.
+    const bool pictureShown = m_settings.pictureCount == 0
+        || (m_tick.currentPictureExists(m_settings) && loadCurrentPicture());
     m_face = ClockRenderer::render(m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()},
-                                   m_picture.picture(), {m_colourFaces, m_originalFaces});
+                                   pictureShown ? m_picture.picture() : QImage(),
+                                   {m_colourFaces, m_originalFaces});
     update();
     emit clockDrawn();
-    return true;
+    return pictureShown;
 }
 
 void ClockWindow::reportUnreadablePicture(const FileIdentity &file, const QString &reason)

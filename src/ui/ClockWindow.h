@@ -7,7 +7,7 @@
 //   request to close.
 // - Tick: a precise single-shot timer fires just after every new second. ClockTick samples the time,
 //   moves the picture on at a new hour, notices a missing picture file, and says when the face is
-//   due; the window then draws it, or opens the picture list once for a missing file.
+//   due; the window then draws it, and opens the picture list once for a missing file.
 // - Dialogs: each menu entry runs its dialog modally, handing it the values it edits. What a dialog
 //   confirms comes back to the window, which applies it to the settings and redraws at once. The
 //   tick keeps running inside every modal loop.
@@ -64,7 +64,7 @@ public:
     // the close goes on all the same.
     bool saveSettings();
     // Draws the face now, for the time of day now. Returns false when the picture is missing (the
-    // picture list opens, once, as at a tick) or could not be read: the face is left as it was.
+    // picture list opens, once, as at a tick) or could not be read: the hands are drawn on white.
     bool redraw();
 
     void chooseHandColour();
@@ -95,7 +95,7 @@ private:
     void armTimer();
     void promptForMissingPicture();
     void adoptServerPosition();
-    // Draws the face for the time the tick sampled last.
+    // Draws the face for the time the tick sampled last; false when the picture could not be shown.
     bool drawFace();
     bool loadCurrentPicture();
     void reportUnreadablePicture(const FileIdentity &file, const QString &reason);
