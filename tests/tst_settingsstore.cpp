@@ -18,6 +18,8 @@ private slots:
     void roundTrip();
     void colorWrittenAsDecimal();
     void failedSaveNamesTheFile();
+    void unreadableLinesDoNotFailTheSave_data();
+    void unreadableLinesDoNotFailTheSave();
 };
 
 void TestSettingsStore::firstStartGivesDefaults()
@@ -216,6 +218,32 @@ void TestSettingsStore::failedSaveNamesTheFile()
     QString failedFile;
     QVERIFY(!SettingsStore::save(Settings{}, &failedFile));
     QCOMPARE(failedFile, store.fileName());
+}
+
+void TestSettingsStore::unreadableLinesDoNotFailTheSave_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Locate]\nMColor=7\n");
+    QTest::newRow("line of control characters") << QByteArray("[Locate]\nMColor=7\n\x01\x02\x03\n");
+    QTest::newRow("key of a lone quote") << QByteArray("[Locate]\nMColor=7\n\"=1\n");
+}
+
+void TestSettingsStore::unreadableLinesDoNotFailTheSave()
+{
+    QFETCH(QByteArray, stored);
+    TestStore store;
+    QDir().mkpath(store.path("Kestrune"));
+    QFile file(store.fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stored);
+    file.close();
+
+    // Saved without a load first, as when the file changed since the start: the save reads it.
+    Settings settings;
+    settings.dialColourIndex = 12;
+    // The write succeeds: it must not be reported as failed because the old text could not be read.
+    QVERIFY(SettingsStore::save(settings));
+    QCOMPARE(store.read().value("MColor"), "12");
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -155,7 +155,9 @@ bool SettingsStore::save(const Settings &settings, QString *failedFile)
             store->setValue(entry.name, *std::get<QString *>(field));
     }
     store->sync();
-    if (store->status() == QSettings::NoError)
+    // FormatError only says that some of the text read before the write could not be parsed (a
+    // byte-order mark, a stray line); the write itself went through. Only AccessError is a failure.
+    if (store->status() != QSettings::AccessError)
         return true;
     if (failedFile)
         *failedFile = store->fileName();
