@@ -1,7 +1,10 @@
 #include "ClockFixture.h"
 #include "ModalWatcher.h"
 
+#include <QDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestUserDialFace : public QObject
 {
@@ -11,6 +14,8 @@ private slots:
     void storedFaceIsLoadedAtStart_data();
     void storedFaceIsLoadedAtStart();
     void missingFaceKeepsItsPathAndSilencesThePicturePrompt();
+    void faceThatIsNotARegularFileCountsAsMissing_data();
+    void faceThatIsNotARegularFileCountsAsMissing();
 };
 
 void TestUserDialFace::storedFaceIsLoadedAtStart_data()
@@ -88,6 +93,31 @@ void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
 
     form.close();
     QCOMPARE(clock.store.read().value("O_Moji_File"), gone);
+}
+
+void TestUserDialFace::faceThatIsNotARegularFileCountsAsMissing_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO") << true;
+    QTest::newRow("folder") << false;
+}
+
+void TestUserDialFace::faceThatIsNotARegularFileCountsAsMissing()
+{
+    QFETCH(bool, fifo);
+    ClockFixture clock;
+    const QString face = clock.store.path("face.bmp");
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(face).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(face));
+
+    // Opened, a FIFO would block the start for good.
+    ModalWatcher watcher;
+    ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=%1\n").arg(face).toUtf8());
+    QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
+    QCOMPARE(form.originalFaces().count(), 3);
+    QCOMPARE(clock.settings.userDialFile, face);
 }
 
 QTEST_MAIN(TestUserDialFace)

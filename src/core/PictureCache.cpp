@@ -1,5 +1,6 @@
 #include "core/PictureCache.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -24,6 +25,11 @@ bool PictureCache::load(const QString &path, FileIdentity *failed, QString *reas
     if (file == m_loaded && !m_picture.isNull())
         return true;
 
+    // Reading a FIFO would block; the window treats such a picture as missing before it gets here.
+    if (!QFileInfo(path).isFile()) {
+        m_failed = file;
+        m_failedReason = QStringLiteral("通常のファイルではありません。");
+    }
     // The clock draws every second; a file that failed is not decoded again until it changes.
     if (file != m_failed) {
         QImageReader reader(path);

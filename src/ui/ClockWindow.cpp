@@ -107,7 +107,8 @@ void ClockWindow::loadUserDialFace()
     const QString &file = m_settings.userDialFile;
     if (file.isEmpty())
         return;
-    if (QFileInfo::exists(file)) {
+    // A FIFO, a device or a folder counts as missing: opening one could block, and it is no face.
+    if (QFileInfo(file).isFile()) {
         // Whether the file could be read is not looked at: an unreadable one gives no face.
         if (const std::optional<QRgb> mask = userFaceMaskColor(m_settings.userDialMask))
             m_originalFaces.appendFromFile(file, *mask);
@@ -253,11 +254,13 @@ bool ClockWindow::saveSettings()
     m_settings.windowLeft = x();
     m_settings.windowTop = y();
     QString failedFile;
-    if (SettingsStore::save(m_settings, &failedFile))
+    SettingsStore::SaveFailure failure{};
+    if (SettingsStore::save(m_settings, &failedFile, &failure))
         return true;
-    QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
-                         QStringLiteral("設定を保存できませんでした。\n%1")
-                             .arg(QDir::toNativeSeparators(failedFile)));
+    const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
+        ? QStringLiteral("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
+        : QStringLiteral("設定を保存できませんでした。\n%1");
+    QMessageBox::warning(nullptr, QStringLiteral("Velmora"), text.arg(QDir::toNativeSeparators(failedFile)));
     return false;
 }
 
