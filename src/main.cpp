@@ -16,13 +16,23 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installFormFontSubstitutes();
 
+    // Everything that can end the clock is connected before the load, which may open a dialog.
     Settings settings;
     ClockWindow window(settings);
     TerminationSignals termination;
-    QObject::connect(&window, &ClockWindow::closed, &app, &QCoreApplication::quit);
-    QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &ClockWindow::saveSettings);
+    bool closed = false;
+    QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
+        closed = true;
+        QCoreApplication::quit();
+    });
+    QObject::connect(&termination, &TerminationSignals::received, &window, &ClockWindow::endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     &ClockWindow::saveSettingsForSessionEnd);
 
+    window.load();
+    // Closed while a dialog of the load was open: the main loop would never be told to quit.
+    if (closed)
+        return 0;
     window.show();
     return app.exec();
 }

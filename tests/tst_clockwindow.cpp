@@ -14,7 +14,11 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
 
 class TestClockWindow : public QObject
 {
@@ -28,6 +32,8 @@ private slots:
     void exitSavesEverySettingAndCloses();
     void everyCloseRequestSavesAgain();
     void failedSaveIsToldAndTheCloseGoesOn();
+    void failedSaveAtSessionEndGoesToStandardError_data();
+    void failedSaveAtSessionEndGoesToStandardError();
     void dragMovesTheWindowWithoutAWindowManager();
     void stayOnTopSwitchesInPlace();
     void ticksAboutOnceASecond();
@@ -152,13 +158,18 @@ void TestClockWindow::everyCloseRequestSavesAgain()
     QCOMPARE(clock.store.read().value("MColor"), "3");
 }
 
+// A file where the store's folder should be: the store can't be written.
+static bool blockTheStoreFolder(const ClockFixture &clock)
+{
+    QFile blocker(clock.store.path("Kestrune"));
+    return blocker.open(QIODevice::WriteOnly);
+}
+
 void TestClockWindow::failedSaveIsToldAndTheCloseGoesOn()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start();
-    QFile blocker(clock.store.path("Kestrune"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(blockTheStoreFolder(clock));
     QSignalSpy closed(&form, &ClockWindow::closed);
 
     ModalWatcher watcher;
@@ -167,6 +178,70 @@ void TestClockWindow::failedSaveIsToldAndTheCloseGoesOn()
     QVERIFY(watcher.boxes.first().text.contains(clock.store.fileName()));
     QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
     QCOMPARE(closed.size(), 1);
+}
+
+// Everything written to standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        m_file.open();
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+void TestClockWindow::failedSaveAtSessionEndGoesToStandardError_data()
+{
+    QTest::addColumn<bool>("closes"); // a termination signal closes; a session's commit only saves
+    QTest::newRow("termination signal") << true;
+    QTest::newRow("session commit") << false;
+}
+
+void TestClockWindow::failedSaveAtSessionEndGoesToStandardError()
+{
+    QFETCH(bool, closes);
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    QVERIFY(blockTheStoreFolder(clock));
+    QSignalSpy closed(&form, &ClockWindow::closed);
+
+    ModalWatcher watcher;
+    StandardErrorCapture standardError;
+    if (closes)
+        form.endSession();
+    else
+        QVERIFY(!form.saveSettingsForSessionEnd());
+    QCOMPARE(standardError.text(), "設定を保存できませんでした。\n" + clock.store.fileName() + "\n");
+    QTest::qWait(30);
+    QVERIFY(watcher.boxes.isEmpty());
+    QCOMPARE(closed.size(), closes ? 1 : 0);
+
+    // A close asked for by the user afterwards tells it in a message box again.
+    QVERIFY(form.close());
+    QTRY_COMPARE(watcher.boxes.size(), 1);
 }
 
 void TestClockWindow::dragMovesTheWindowWithoutAWindowManager()

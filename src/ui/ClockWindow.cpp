@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+
 ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_settings(settings)
@@ -43,10 +45,6 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     connect(m_tickTimer, &QTimer::timeout, this, &ClockWindow::tick);
 
     createMenu();
-
-    // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
-    m_tickTimer->start(0);
-    loadSettings();
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -83,8 +81,10 @@ void ClockWindow::createMenu()
     m_dialFaceAction->setEnabled(false);
 }
 
-void ClockWindow::loadSettings()
+void ClockWindow::load()
 {
+    // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
+    m_tickTimer->start(0);
     setFixedSize(ClockRenderer::Side, ClockRenderer::Side);
 
     const QStringList storeErrors = SettingsStore::load(m_settings);
@@ -248,6 +248,22 @@ void ClockWindow::adoptServerPosition()
         move(*actual);
 }
 
+void ClockWindow::endSession()
+{
+    // Nobody may be there to click OK: a logout or a kill must not wait on a message box.
+    m_reportOnStandardError = true;
+    close();
+    m_reportOnStandardError = false;
+}
+
+bool ClockWindow::saveSettingsForSessionEnd()
+{
+    m_reportOnStandardError = true;
+    const bool saved = saveSettings();
+    m_reportOnStandardError = false;
+    return saved;
+}
+
 bool ClockWindow::saveSettings()
 {
     adoptServerPosition();
@@ -260,7 +276,11 @@ bool ClockWindow::saveSettings()
     const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
         ? QStringLiteral("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
         : QStringLiteral("設定を保存できませんでした。\n%1");
-    QMessageBox::warning(nullptr, QStringLiteral("Velmora"), text.arg(QDir::toNativeSeparators(failedFile)));
+    const QString message = text.arg(QDir::toNativeSeparators(failedFile));
+    if (m_reportOnStandardError)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    else
+        QMessageBox::warning(nullptr, QStringLiteral("Velmora"), message);
     return false;
 }
 

@@ -3,7 +3,7 @@
 // ClockWindow is the clock: a frameless 128 × 128 tool window that shows the face the renderer drew.
 //
 // - Settings: the application owns the one Settings and hands it to the window, which loads it
-//   from the per-user store (SettingsStore) at creation, applies it, and writes it back at every
+//   from the per-user store (SettingsStore) at load(), applies it, and writes it back at every
 //   request to close.
 // - Tick: a precise single-shot timer fires just after every new second. ClockTick samples the time,
 //   moves the picture on at a new hour, notices a missing picture file, and says when the face is
@@ -34,9 +34,17 @@ class ClockWindow : public QWidget
     Q_OBJECT
 
 public:
-    // Loads `settings` from the store and applies them; they must outlive the window.
+    // `settings` must outlive the window; load() fills them.
     explicit ClockWindow(Settings &settings, QWidget *parent = nullptr);
     ~ClockWindow() override;
+
+    // Loads the settings from the store, applies them and starts the clock. A missing dial face or
+    // a faulty store opens a dialog here, so whatever must be able to close the clock (the
+    // termination signals) is connected before this is called.
+    void load();
+    // Closes the clock for a logout or a termination signal: a failed save is told on standard
+    // error, not in a message box that would hold the close up.
+    void endSession();
 
     // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
     void setTimeSource(ClockTick::TimeSource source);
@@ -63,6 +71,8 @@ public:
     // Saves every setting. Returns false, after telling the user, when the store can't be written;
     // the close goes on all the same.
     bool saveSettings();
+    // Saves every setting, telling a failure on standard error (the session is ending).
+    bool saveSettingsForSessionEnd();
     // Draws the face now, for the time of day now. Returns false when the picture is missing (the
     // picture list opens, once, as at a tick) or could not be read: the hands are drawn on white.
     bool redraw();
@@ -90,7 +100,6 @@ protected:
 
 private:
     void createMenu();
-    void loadSettings();
     void loadUserDialFace();
     void armTimer();
     void promptForMissingPicture();
@@ -128,4 +137,5 @@ private:
 
     FileIdentity m_reportedPicture; // the last unreadable file told to the user
     bool m_reportShowing = false;
+    bool m_reportOnStandardError = false; // while the session ends
 };
