@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 
 #include "core/ClockRenderer.h"
+#include "core/FileIdentity.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureListDialog.h"
 #include "ui_PictureListDialog.h"
@@ -35,6 +36,8 @@ private slots:
     void failedSaveAtSessionEndGoesToStandardError_data();
     void failedSaveAtSessionEndGoesToStandardError();
     void dragMovesTheWindowWithoutAWindowManager();
+    void changeIsStoredAtOnce_data();
+    void changeIsStoredAtOnce();
     void stayOnTopSwitchesInPlace();
     void ticksAboutOnceASecond();
     void missingPictureIsPromptedOnce_data();
@@ -266,6 +269,45 @@ void TestClockWindow::dragMovesTheWindowWithoutAWindowManager()
     QTest::mouseRelease(&form, Qt::LeftButton, {}, {60, 50});
     QTest::mouseMove(&form, {90, 90});
     QCOMPARE(form.pos(), QPoint(130, 115));
+}
+
+void TestClockWindow::changeIsStoredAtOnce_data()
+{
+    QTest::addColumn<bool>("drag"); // else the options are confirmed
+    QTest::newRow("options confirmed") << false;
+    QTest::newRow("drag ended") << true;
+}
+
+void TestClockWindow::changeIsStoredAtOnce()
+{
+    QFETCH(bool, drag);
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Left=100\nTop=100\nSec_Print=1\n");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const quint64 inodeBefore = FileIdentity::of(clock.store.fileName()).inode;
+
+    if (drag) {
+        QTest::mousePress(&form, Qt::LeftButton, {}, {40, 40});
+        QTest::mouseMove(&form, {50, 45});
+        QTRY_COMPARE(form.pos(), QPoint(110, 105));
+        QCOMPARE(clock.store.read().value("Left"), "100"); // not while the drag goes on
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, {50, 45});
+    } else {
+        answerNextModal<OptionsDialog>([](OptionsDialog *dialog) {
+            dialog->ui->hideSecondHand->setChecked(false);
+            dialog->ui->okButton->click();
+        });
+        form.editOptions();
+    }
+
+    // In the store before any close: a crash or a SIGKILL now loses nothing.
+    const QMap<QString, QString> stored = clock.store.read();
+    QCOMPARE(stored.value("Left"), drag ? "110" : "100");
+    QCOMPARE(stored.value("Top"), drag ? "105" : "100");
+    QCOMPARE(stored.value("Sec_Print"), drag ? "1" : "0");
+    // Written as a new file renamed over the old one, never rewritten in place.
+    QVERIFY(FileIdentity::of(clock.store.fileName()).inode != inodeBefore);
 }
 
 void TestClockWindow::stayOnTopSwitchesInPlace()

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -43,6 +44,14 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     m_tickTimer->setSingleShot(true);
     m_tickTimer->setTimerType(Qt::PreciseTimer);
     connect(m_tickTimer, &QTimer::timeout, this, &ClockWindow::tick);
+
+    m_moveSettled = new QTimer(this);
+    m_moveSettled->setSingleShot(true);
+    m_moveSettled->setInterval(MoveSettleMs);
+    connect(m_moveSettled, &QTimer::timeout, this, [this] {
+        m_systemMove = false;
+        saveSettings();
+    });
 
     createMenu();
 }
@@ -290,6 +299,7 @@ void ClockWindow::chooseHandColour()
     connect(dialog, &HandColourDialog::applied, this, [this](ColorValue colour, qint32 index) {
         m_settings.applyHandColour(colour, index);
         redraw();
+        saveSettings();
     });
     runModalDialog(dialog);
 }
@@ -300,6 +310,7 @@ void ClockWindow::chooseDialColour()
     connect(dialog, &DialColourDialog::applied, this, [this](qint32 index) {
         m_settings.applyDialColour(index);
         redraw();
+        saveSettings();
     });
     runModalDialog(dialog);
 }
@@ -311,6 +322,7 @@ void ClockWindow::choosePictures()
         // A picture still missing after the list was confirmed is one the user has just seen
         // there: asking again at once would reopen the list for good.
         m_missingPrompted = m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings);
+        saveSettings(); // before the draw, which may open the list again
         redraw();
     });
 }
@@ -323,11 +335,13 @@ void ClockWindow::chooseDialFace()
                 m_originalFaces = faces;
                 m_settings.userDialFile = file;
                 m_settings.userDialMask = mask;
+                saveSettings(); // the face takes effect at once, confirmed or not
             });
     runModalDialog(dialog, [this](DialFaceDialog &dialog) {
         if (const std::optional<qint32> face = dialog.chosenFace())
             m_settings.originalDialIndex = *face;
         redraw();
+        saveSettings();
     });
 }
 
@@ -340,6 +354,7 @@ void ClockWindow::editOptions()
         m_dialFaceAction->setEnabled(options.useOriginalDial);
         setStayOnTop(options.stayOnTop);
         redraw();
+        saveSettings();
     });
 }
 
@@ -382,6 +397,8 @@ void ClockWindow::mouseMoveEvent(QMouseEvent *event)
             return;
         if (windowHandle() && windowHandle()->startSystemMove()) {
             m_drag = Drag::None;
+            m_systemMove = true;
+            m_moveSettled->start();
             return;
         }
         m_drag = Drag::Manual; // no window manager to move it: follow the mouse ourselves
@@ -391,8 +408,21 @@ void ClockWindow::mouseMoveEvent(QMouseEvent *event)
 
 void ClockWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_drag = Drag::None;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool moved = m_drag == Drag::Manual;
+    m_drag = Drag::None;
+    if (moved)
+        saveSettings();
+}
+
+void ClockWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The window manager's move never reports its end to the window; the place is stored once the
+    // window has stood still for a moment.
+    if (m_systemMove)
+        m_moveSettled->start();
 }
 
 void ClockWindow::mouseDoubleClickEvent(QMouseEvent *event)

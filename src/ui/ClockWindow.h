@@ -3,8 +3,8 @@
 // ClockWindow is the clock: a frameless 128 × 128 tool window that shows the face the renderer drew.
 //
 // - Settings: the application owns the one Settings and hands it to the window, which loads it
-//   from the per-user store (SettingsStore) at load(), applies it, and writes it back at every
-//   request to close.
+//   from the per-user store (SettingsStore) at load(), applies it, and writes it back whenever a
+//   dialog confirms a change, a drag ends, and at every request to close.
 // - Tick: a precise single-shot timer fires just after every new second. ClockTick samples the time,
 //   moves the picture on at a new hour, notices a missing picture file, and says when the face is
 //   due; the window then draws it, and opens the picture list once for a missing file.
@@ -94,6 +94,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -134,6 +135,9 @@ private:
     Drag m_drag = Drag::None;
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
+    static constexpr int MoveSettleMs = 700;
+    bool m_systemMove = false;       // the window manager is moving the window
+    QTimer *m_moveSettled = nullptr; // stores the place once that move has stopped
 
     FileIdentity m_reportedPicture; // the last unreadable file told to the user
     bool m_reportShowing = false;
