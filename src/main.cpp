@@ -1,11 +1,15 @@
 #include "art/Artwork.h"
 #include "bmp/BmpPlugin.h"
 #include "core/Settings.h"
+#include "core/SingleInstance.h"
 #include "core/TerminationSignals.h"
 #include "ui/ClockWindow.h"
 #include "ui/FormFont.h"
 
 #include <QApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -18,13 +22,36 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installFormFontSubstitutes();
 
+    // One clock per user: two would overwrite each other's settings.
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (!instance.claim()) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Velmora は既に起動しています。そちらを前面に出しました。").toLocal8Bit().constData());
+        return 0;
+    }
+
+    // Everything that can end the clock is connected before the load, which may open a dialog.
     Settings settings;
     ClockWindow window(settings);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     TerminationSignals termination;
-    QObject::connect(&window, &ClockWindow::closed, &app, &QCoreApplication::quit);
-    QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &ClockWindow::saveSettings);
+    bool closed = false;
+    QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
+        closed = true;
+        QCoreApplication::quit();
+    });
+    QObject::connect(&termination, &TerminationSignals::received, &window, &ClockWindow::endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     &ClockWindow::saveSettingsForSessionEnd);
 
+    window.load();
+    // Closed while a dialog of the load was open: the main loop would never be told to quit.
+    if (closed)
+        return 0;
     window.show();
     return app.exec();
 }

@@ -20,6 +20,7 @@ public:
         if (!storeLines.isEmpty())
             store.writeRaw(storeLines);
         form = std::make_unique<ClockWindow>(settings);
+        form->load();
         form->tickTimer()->stop();
         form->setTimeSource([this] { return now; });
         QObject::connect(form.get(), &ClockWindow::clockDrawn, [this] { draws.append(now); });

@@ -32,6 +32,25 @@ void answerNextModal(Answer answer)
     timer->start();
 }
 
+// While it lives, answers every modal `Dialog` that opens with `answer`: unlike answerNextModal it
+// leaves nothing behind to answer a later test's dialog.
+template <typename Dialog>
+class ModalAnswers
+{
+public:
+    explicit ModalAnswers(std::function<void(Dialog *)> answer)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [answer] {
+            if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
+                answer(dialog);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 // While it lives, the file chooser answers with the next of `answers` (an empty one: cancelled) and
 // records what it was asked.
 class ChooserAnswers

@@ -4,8 +4,10 @@
 #include "DialogDriver.h"
 
 #include "core/ClockRenderer.h"
+#include "core/FileIdentity.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureListDialog.h"
+#include "ui_PictureListDialog.h"
 #include "ui_OptionsDialog.h"
 
 #include <QAction>
@@ -13,7 +15,11 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
 
 class TestClockWindow : public QObject
 {
@@ -27,11 +33,16 @@ private slots:
     void exitSavesEverySettingAndCloses();
     void everyCloseRequestSavesAgain();
     void failedSaveIsToldAndTheCloseGoesOn();
+    void failedSaveAtSessionEndGoesToStandardError_data();
+    void failedSaveAtSessionEndGoesToStandardError();
     void dragMovesTheWindowWithoutAWindowManager();
+    void changeIsStoredAtOnce_data();
+    void changeIsStoredAtOnce();
     void stayOnTopSwitchesInPlace();
     void ticksAboutOnceASecond();
     void missingPictureIsPromptedOnce_data();
     void missingPictureIsPromptedOnce();
+    void listConfirmedUnchangedKeepsAMissingPath();
     void doubleClickShowsTheNextPictureAtOnce();
     void confirmedChangeShowsAtOnce();
     void pictureReplacedOnDiskShowsAtNextDraw();
@@ -152,13 +163,18 @@ void TestClockWindow::everyCloseRequestSavesAgain()
     QCOMPARE(clock.store.read().value("MColor"), "3");
 }
 
+// A file where the store's folder should be: the store can't be written.
+static bool blockTheStoreFolder(const ClockFixture &clock)
+{
+    QFile blocker(clock.store.path("Kestrune"));
+    return blocker.open(QIODevice::WriteOnly);
+}
+
 void TestClockWindow::failedSaveIsToldAndTheCloseGoesOn()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start();
-    QFile blocker(clock.store.path("Kestrune"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(blockTheStoreFolder(clock));
     QSignalSpy closed(&form, &ClockWindow::closed);
 
     ModalWatcher watcher;
@@ -167,6 +183,70 @@ void TestClockWindow::failedSaveIsToldAndTheCloseGoesOn()
     QVERIFY(watcher.boxes.first().text.contains(clock.store.fileName()));
     QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
     QCOMPARE(closed.size(), 1);
+}
+
+// Everything written to standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        m_file.open();
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+void TestClockWindow::failedSaveAtSessionEndGoesToStandardError_data()
+{
+    QTest::addColumn<bool>("closes"); // a termination signal closes; a session's commit only saves
+    QTest::newRow("termination signal") << true;
+    QTest::newRow("session commit") << false;
+}
+
+void TestClockWindow::failedSaveAtSessionEndGoesToStandardError()
+{
+    QFETCH(bool, closes);
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    QVERIFY(blockTheStoreFolder(clock));
+    QSignalSpy closed(&form, &ClockWindow::closed);
+
+    ModalWatcher watcher;
+    StandardErrorCapture standardError;
+    if (closes)
+        form.endSession();
+    else
+        QVERIFY(!form.saveSettingsForSessionEnd());
+    QCOMPARE(standardError.text(), "設定を保存できませんでした。\n" + clock.store.fileName() + "\n");
+    QTest::qWait(30);
+    QVERIFY(watcher.boxes.isEmpty());
+    QCOMPARE(closed.size(), closes ? 1 : 0);
+
+    // A close asked for by the user afterwards tells it in a message box again.
+    QVERIFY(form.close());
+    QTRY_COMPARE(watcher.boxes.size(), 1);
 }
 
 void TestClockWindow::dragMovesTheWindowWithoutAWindowManager()
@@ -191,6 +271,45 @@ void TestClockWindow::dragMovesTheWindowWithoutAWindowManager()
     QTest::mouseRelease(&form, Qt::LeftButton, {}, {60, 50});
     QTest::mouseMove(&form, {90, 90});
     QCOMPARE(form.pos(), QPoint(130, 115));
+}
+
+void TestClockWindow::changeIsStoredAtOnce_data()
+{
+    QTest::addColumn<bool>("drag"); // else the options are confirmed
+    QTest::newRow("options confirmed") << false;
+    QTest::newRow("drag ended") << true;
+}
+
+void TestClockWindow::changeIsStoredAtOnce()
+{
+    QFETCH(bool, drag);
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Left=100\nTop=100\nSec_Print=1\n");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const quint64 inodeBefore = FileIdentity::of(clock.store.fileName()).inode;
+
+    if (drag) {
+        QTest::mousePress(&form, Qt::LeftButton, {}, {40, 40});
+        QTest::mouseMove(&form, {50, 45});
+        QTRY_COMPARE(form.pos(), QPoint(110, 105));
+        QCOMPARE(clock.store.read().value("Left"), "100"); // not while the drag goes on
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, {50, 45});
+    } else {
+        answerNextModal<OptionsDialog>([](OptionsDialog *dialog) {
+            dialog->ui->hideSecondHand->setChecked(false);
+            dialog->ui->okButton->click();
+        });
+        form.editOptions();
+    }
+
+    // In the store before any close: a crash or a SIGKILL now loses nothing.
+    const QMap<QString, QString> stored = clock.store.read();
+    QCOMPARE(stored.value("Left"), drag ? "110" : "100");
+    QCOMPARE(stored.value("Top"), drag ? "105" : "100");
+    QCOMPARE(stored.value("Sec_Print"), drag ? "1" : "0");
+    // Written as a new file renamed over the old one, never rewritten in place.
+    QVERIFY(FileIdentity::of(clock.store.fileName()).inode != inodeBefore);
 }
 
 void TestClockWindow::stayOnTopSwitchesInPlace()
@@ -235,6 +354,18 @@ void TestClockWindow::ticksAboutOnceASecond()
         QVERIFY2(milliseconds.at(i) < 100, qPrintable(QString::number(milliseconds.at(i))));
 }
 
+// Whether the face shows black hands (the default colour) on it.
+static bool handsShown(const QImage &face)
+{
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            if (face.pixel(x, y) == qRgb(0, 0, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 static QByteArray listedPictures(ClockFixture &clock, int existing, int files)
 {
     QByteArray lines = "Files=" + QByteArray::number(files) + '\n';
@@ -247,24 +378,23 @@ void TestClockWindow::missingPictureIsPromptedOnce_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("existing");
-    QTest::addColumn<bool>("entryEmptied");
 
     // The clock starts on picture 2 of 2 (the first tick is a new hour), or 1 of 1.
-    QTest::newRow("listed file gone") << 2 << 1 << true;
-    QTest::newRow("only picture gone") << 1 << 0 << true;
-    QTest::newRow("count past the six entries") << 9 << 6 << false;
+    QTest::newRow("listed file gone") << 2 << 1;
+    QTest::newRow("only picture gone") << 1 << 0;
+    QTest::newRow("count past the six entries") << 9 << 6;
 }
 
 void TestClockWindow::missingPictureIsPromptedOnce()
 {
     QFETCH(int, files);
     QFETCH(int, existing);
-    QFETCH(bool, entryEmptied);
 
     ClockFixture clock;
     QByteArray lines = listedPictures(clock, existing, files);
+    const QString gone = clock.store.path("gone.bmp");
     if (existing < files && files <= 6)
-        lines += "File" + QByteArray::number(existing + 1) + '=' + clock.store.path("gone.bmp").toUtf8() + '\n';
+        lines += "File" + QByteArray::number(existing + 1) + '=' + gone.toUtf8() + '\n';
     ClockWindow &form = clock.start(lines);
     // Every new hour moves on one picture: past the sixth, the count of 9 leads to picture 7.
     const int number = files == 9 ? 7 : qMin(files, 2);
@@ -272,18 +402,56 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     for (int h = 10; h < hour; ++h)
         clock.tickAt({h, 0, 1});
 
+    clock.draws.clear();
     ModalWatcher watcher;
     clock.tickAt({hour, 0, 2});
     clock.tickAt({hour, 0, 3});
     QCOMPARE(form.clockTick().pictureNumber(), number);
-    // The picture list opens once, and the face is not drawn while the picture is missing.
+    // The picture list opens once; cancelled, the hands go on telling the time on a white face.
     QTRY_COMPARE(watcher.titles, QStringList{"Graphics"});
+    QCOMPARE(clock.draws, (QList<QTime>{{hour, 0, 2}, {hour, 0, 3}}));
+    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(form.face()));
     QVERIFY(form.missingPrompted());
-    const QString *entry = clock.settings.picture(number);
-    QCOMPARE(entry && !entry->isEmpty(), !entryEmptied && entry);
+    // The list was closed without OK: the missing entry keeps its path, in memory and in the store.
+    if (const QString *entry = clock.settings.picture(number))
+        QCOMPARE(*entry, gone);
     QCOMPARE(clock.settings.pictureCount, files);
     clock.tickAt({hour, 0, 4});
     QCOMPARE(watcher.titles.size(), 1);
+    QCOMPARE(clock.draws.size(), 3);
+
+    // Back, the picture shows at the next tick.
+    if (files <= 6) {
+        clock.makePicture("gone.bmp", Qt::red);
+        clock.tickAt({hour, 0, 5});
+        QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+    }
+    form.close();
+    if (files <= 6)
+        QCOMPARE(clock.store.read().value(QString("File%1").arg(number)), gone);
+}
+
+void TestClockWindow::listConfirmedUnchangedKeepsAMissingPath()
+{
+    ClockFixture clock;
+    const QString gone = clock.store.path("gone.bmp");
+    ClockWindow &form = clock.start(QString("Files=1\nFile1=%1\n").arg(gone).toUtf8());
+    int opened = 0;
+    const ModalAnswers<PictureListDialog> pressOk([&](PictureListDialog *dialog) {
+        ++opened;
+        QCOMPARE(dialog->pictures()[0], gone); // the row shows the stored path
+        dialog->ui->okButton->click();
+    });
+    clock.tickAt({10, 0, 1});
+    // Confirmed as it was, the path stays, and the list does not open again at once or at a tick.
+    QCOMPARE(opened, 1);
+    clock.tickAt({10, 0, 2});
+    QCOMPARE(opened, 1);
+    QCOMPARE(*clock.settings.picture(1), gone);
+    QCOMPARE(clock.settings.pictureCount, 1);
+    form.close();
+    QCOMPARE(clock.store.read().value("File1"), gone);
 }
 
 void TestClockWindow::doubleClickShowsTheNextPictureAtOnce()
@@ -356,14 +524,15 @@ void TestClockWindow::unreadablePictureIsReportedOnce()
     clock.tickAt({10, 0, 3});
     QTRY_COMPARE(watcher.boxes.size(), 1);
     QVERIFY(watcher.boxes.first().text.contains(path));
-    QVERIFY(clock.draws.isEmpty());
-    // A failed draw records no second, so the clock keeps trying.
-    QCOMPARE(clock.form->clockTick().lastSecond(), 0);
+    // Told once, but the hands go on telling the time on a white face.
+    QCOMPARE(clock.draws, (QList<QTime>{{10, 0, 1}, {10, 0, 2}, {10, 0, 3}}));
+    QCOMPARE(clock.form->face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(clock.form->face()));
 
     // Mended, the picture shows at the next second; broken again, it is news again.
     clock.makePicture("broken.bmp", Qt::green);
     clock.tickAt({10, 0, 4});
-    QCOMPARE(clock.draws.size(), 1);
+    QCOMPARE(clock.draws.size(), 4);
     QCOMPARE(clock.form->face().pixel(5, 5), qRgb(0, 255, 0));
     writeGarbage("still not a picture");
     clock.tickAt({10, 0, 5});

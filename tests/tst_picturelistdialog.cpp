@@ -130,7 +130,9 @@ void TestPictureListDialog::okWritesTheRows_data()
     QTest::addColumn<int>("clearRow"); // 0: none
     QTest::addColumn<int>("files");
     QTest::addColumn<QString>("entries");
-    QTest::addColumn<bool>("promptsAgain"); // the current picture, 1, is now empty
+    // The current picture, 1, is now empty: the list just confirmed showed that, so it does not
+    // open again, and the tick does not ask about it.
+    QTest::addColumn<bool>("currentMissing");
 
     // "@" stands for the test's folder, where every listed picture exists.
     QTest::newRow("a gap stays a gap") << QByteArray("Files=3\nFile1=@a\nFile3=@c\n") << 0 << 3 << "@a||@c|||" << false;
@@ -146,7 +148,7 @@ void TestPictureListDialog::okWritesTheRows()
     QFETCH(int, clearRow);
     QFETCH(int, files);
     QFETCH(QString, entries);
-    QFETCH(bool, promptsAgain);
+    QFETCH(bool, currentMissing);
 
     ClockFixture clock;
     const QString folder = clock.store.path("pictures/");
@@ -155,23 +157,26 @@ void TestPictureListDialog::okWritesTheRows()
         clock.makePicture(QString("pictures/") + name);
     ClockWindow &form = clock.start(stored.replace('@', folder.toUtf8()));
     entries.replace('@', folder);
-    answerNextModal<PictureListDialog>([&](PictureListDialog *dialog) {
+    // Every list that opens is answered: the first with OK, any other (which would be a fault) cancelled.
+    int opened = 0;
+    const ModalAnswers<PictureListDialog> answer([&](PictureListDialog *dialog) {
+        if (++opened > 1)
+            return dialog->reject();
         if (clearRow)
             click(dialog->clearButtons[clearRow - 1]);
         click(dialog->ui->okButton);
         QVERIFY(!dialog->isVisible());
-        if (promptsAgain) // as a tick would, the list asks once about the empty current entry
-            answerNextModal<PictureListDialog>([](PictureListDialog *again) { again->reject(); });
     });
     form.choosePictures();
+    QCOMPARE(opened, 1);
 
     QCOMPARE(clock.settings.pictureCount, files);
     QStringList written;
     for (int k = 1; k <= 6; ++k)
         written << *clock.settings.picture(k);
     QCOMPARE(written.join(u'|'), entries);
-    QCOMPARE(clock.draws.size(), promptsAgain ? 0 : 1); // shown at once
-    QCOMPARE(form.missingPrompted(), promptsAgain);
+    QCOMPARE(clock.draws.size(), 1); // shown at once, on white when the current picture is missing
+    QCOMPARE(form.missingPrompted(), currentMissing);
     QCOMPARE(form.clockTick().pictureNumber(), 1); // the current picture number is not the dialog's business
 }
 
@@ -188,7 +193,7 @@ void TestPictureListDialog::cancelWritesNothing()
     QCOMPARE(clock.settings.pictureCount, 2);
     QCOMPARE(*clock.settings.picture(1), "/a");
     QVERIFY(form.missingPrompted());
-    QVERIFY(clock.draws.isEmpty());
+    QCOMPARE(clock.draws.size(), 1); // the hands, on white
 }
 
 void TestPictureListDialog::missingPictureOpensTheListOnce()
@@ -212,22 +217,19 @@ void TestPictureListDialog::missingPictureOpensTheListOnce()
         QCOMPARE(std::count_if(windows.begin(), windows.end(),
                                [](QWidget *w) { return qobject_cast<PictureListDialog *>(w) && w->isVisible(); }),
                  1);
+        // The gone picture keeps its row. Confirmed as it is, the user has just seen it listed,
+        // so the list does not open again.
         click(dialog->ui->okButton);
-        // The confirmed list shows at once: picture 3 is past its end, so the clock asks again,
-        // as its next tick would.
-        answerNextModal<PictureListDialog>([&](PictureListDialog *again) {
-            ++opened;
-            again->reject();
-        });
     });
     clock.draws.clear();
     clock.tickAt({10, 0, 0}); // a new hour: picture 3, which is gone
 
-    QCOMPARE(opened, 2);
-    QCOMPARE(shown, one + '|' + two + "||||");
-    QCOMPARE(clock.settings.pictureCount, 2);
+    QTest::qWait(30);
+    QCOMPARE(opened, 1);
+    QCOMPARE(shown, one + '|' + two + '|' + clock.store.path("gone.bmp") + "|||");
+    QCOMPARE(clock.settings.pictureCount, 3);
     QVERIFY(form.missingPrompted());
-    QVERIFY(clock.draws.isEmpty());
+    QVERIFY(!clock.draws.isEmpty()); // the hands, on white
 }
 
 void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestSettingsStore : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,11 @@ private slots:
     void roundTrip();
     void colorWrittenAsDecimal();
     void failedSaveNamesTheFile();
+    void unreadableLinesDoNotFailTheSave_data();
+    void unreadableLinesDoNotFailTheSave();
+    void storeThatIsNotARegularFile_data();
+    void storeThatIsNotARegularFile();
+    void storeLinkedToARegularFileIsWrittenThrough();
 };
 
 void TestSettingsStore::firstStartGivesDefaults()
@@ -216,6 +223,92 @@ void TestSettingsStore::failedSaveNamesTheFile()
     QString failedFile;
     QVERIFY(!SettingsStore::save(Settings{}, &failedFile));
     QCOMPARE(failedFile, store.fileName());
+}
+
+void TestSettingsStore::unreadableLinesDoNotFailTheSave_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Locate]\nMColor=7\n");
+    QTest::newRow("line of control characters") << QByteArray("[Locate]\nMColor=7\n\x01\x02\x03\n");
+    QTest::newRow("key of a lone quote") << QByteArray("[Locate]\nMColor=7\n\"=1\n");
+}
+
+void TestSettingsStore::unreadableLinesDoNotFailTheSave()
+{
+    QFETCH(QByteArray, stored);
+    TestStore store;
+    QDir().mkpath(store.path("Kestrune"));
+    QFile file(store.fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stored);
+    file.close();
+
+    // Saved without a load first, as when the file changed since the start: the save reads it.
+    Settings settings;
+    settings.dialColourIndex = 12;
+    // The write succeeds: it must not be reported as failed because the old text could not be read.
+    QVERIFY(SettingsStore::save(settings));
+    QCOMPARE(store.read().value("MColor"), "12");
+}
+
+void TestSettingsStore::storeThatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("symlink to /dev/null") << "device link";
+}
+
+void TestSettingsStore::storeThatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    TestStore store;
+    QDir().mkpath(store.path("Kestrune"));
+    const QByteArray name = QFile::encodeName(store.fileName());
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(store.fileName()));
+    else
+        QVERIFY(QFile::link("/dev/null", store.fileName()));
+
+    // Neither blocks nor reads: every value takes its default, and the user is told once.
+    Settings settings;
+    settings.dialColourIndex = 9;
+    const QStringList errors = SettingsStore::load(settings);
+    QCOMPARE(errors, QStringList{"設定ファイルが通常のファイルではないため、読み込めませんでした。\n" + store.fileName()});
+    QCOMPARE(settings.dialColourIndex, 5);
+
+    // Nothing is written, and what is there stays what it was.
+    QString failedFile;
+    SettingsStore::SaveFailure failure{};
+    QVERIFY(!SettingsStore::save(settings, &failedFile, &failure));
+    QCOMPARE(failure, SettingsStore::SaveFailure::NotARegularFile);
+    QCOMPARE(failedFile, store.fileName());
+    const QFileInfo after(store.fileName());
+    QCOMPARE(after.isDir(), kind == "folder");
+    QCOMPARE(after.isSymLink(), kind == "device link");
+    QVERIFY(!after.isFile());
+}
+
+void TestSettingsStore::storeLinkedToARegularFileIsWrittenThrough()
+{
+    TestStore store;
+    QDir().mkpath(store.path("Kestrune"));
+    const QString target = store.path("elsewhere.conf");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Locate]\nMColor=7\n");
+    file.close();
+    QVERIFY(QFile::link(target, store.fileName()));
+
+    Settings settings;
+    QVERIFY(SettingsStore::load(settings).isEmpty());
+    QCOMPARE(settings.dialColourIndex, 7);
+    settings.dialColourIndex = 12;
+    QVERIFY(SettingsStore::save(settings));
+    QVERIFY(QFileInfo(store.fileName()).isSymLink());
+    QCOMPARE(store.read().value("MColor"), "12");
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -52,6 +52,8 @@ private slots:
     void pictureIndexWraps();
     void missingPicture_data();
     void missingPicture();
+    void pictureGoneOrBackIsDrawnAtOnce_data();
+    void pictureGoneOrBackIsDrawnAtOnce();
     void drawSchedule_data();
     void drawSchedule();
     void drawOutsideTheTick_data();
@@ -146,12 +148,43 @@ void TestTick::missingPicture()
     clock.settings.pictureCount = files;
     clock.tick.setPictureNumber(pictureNumber);
 
-    const ClockTick::Action expected = missing ? ClockTick::Action::PictureMissing : ClockTick::Action::Draw;
-    QCOMPARE(clock.tickAt({10, 0, 2}), expected);
-    // Nothing is drawn while the picture is missing, at later seconds too, and the index stays.
-    QCOMPARE(clock.tickAt({10, 0, 3}), expected);
-    QCOMPARE(clock.draws.isEmpty(), missing);
+    QCOMPARE(clock.tickAt({10, 0, 2}), ClockTick::Action::Draw);
+    QCOMPARE(clock.tick.pictureMissing(), missing);
+    // The hands are drawn every second while the picture is missing, and the index stays.
+    QCOMPARE(clock.tickAt({10, 0, 3}), ClockTick::Action::Draw);
+    QCOMPARE(clock.tick.pictureMissing(), missing);
+    QCOMPARE(clock.draws, (QList<QTime>{{10, 0, 2}, {10, 0, 3}}));
     QCOMPARE(clock.tick.pictureNumber(), pictureNumber);
+}
+
+void TestTick::pictureGoneOrBackIsDrawnAtOnce_data()
+{
+    QTest::addColumn<bool>("thereAtFirst");
+    QTest::newRow("picture comes back") << false;
+    QTest::newRow("picture goes") << true;
+}
+
+void TestTick::pictureGoneOrBackIsDrawnAtOnce()
+{
+    QFETCH(bool, thereAtFirst);
+
+    // With the second hand hidden the face is due only once a minute; a picture that changes
+    // between there and missing shows at the next tick all the same.
+    TickFixture clock;
+    clock.settings.hideSecondHand = 1;
+    clock.listPictures(1, thereAtFirst ? 1 : 0);
+    clock.tickAt({10, 5, 1});
+    QCOMPARE(clock.tick.pictureMissing(), !thereAtFirst);
+    QCOMPARE(clock.tickAt({10, 5, 2}), ClockTick::Action::None);
+
+    if (thereAtFirst)
+        clock.files.clear();
+    else
+        clock.files.insert(*clock.settings.picture(1));
+    QCOMPARE(clock.tickAt({10, 5, 3}), ClockTick::Action::Draw);
+    QCOMPARE(clock.tick.pictureMissing(), thereAtFirst);
+    QCOMPARE(clock.tickAt({10, 5, 4}), ClockTick::Action::None);
+    QCOMPARE(clock.draws, (QList<QTime>{{10, 5, 1}, {10, 5, 3}}));
 }
 
 void TestTick::drawSchedule_data()

@@ -1,7 +1,10 @@
 #include "ClockFixture.h"
 #include "ModalWatcher.h"
 
+#include <QDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestUserDialFace : public QObject
 {
@@ -10,7 +13,9 @@ class TestUserDialFace : public QObject
 private slots:
     void storedFaceIsLoadedAtStart_data();
     void storedFaceIsLoadedAtStart();
-    void missingFaceIsForgottenAndSilencesThePicturePrompt();
+    void missingFaceKeepsItsPathAndSilencesThePicturePrompt();
+    void faceThatIsNotARegularFileCountsAsMissing_data();
+    void faceThatIsNotARegularFileCountsAsMissing();
 };
 
 void TestUserDialFace::storedFaceIsLoadedAtStart_data()
@@ -59,7 +64,7 @@ void TestUserDialFace::storedFaceIsLoadedAtStart()
     QCOMPARE(form.face().pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
 }
 
-void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
+void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
 {
     ClockFixture clock;
     const QString gone = clock.store.path("gone.bmp");
@@ -72,20 +77,47 @@ void TestUserDialFace::missingFaceIsForgottenAndSilencesThePicturePrompt()
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
     QVERIFY(!form.isVisible());
     QCOMPARE(form.originalFaces().count(), 3);
-    QVERIFY(clock.settings.userDialFile.isEmpty());
+    // The dialog was closed without a face loaded or cleared: the path stays for when it is back.
+    QCOMPARE(clock.settings.userDialFile, gone);
     QVERIFY(form.missingPrompted());
     // The other settings of the face stay as they were.
     QCOMPARE(clock.settings.originalDialIndex, 3);
     QCOMPARE(clock.settings.userDialMask, 1);
 
-    // The tick finds the picture missing too, but does not prompt: its entry is kept.
+    // The tick finds the picture missing too, but does not prompt: its entry is kept, and the
+    // hands are drawn on white.
     clock.tickAt({10, 0, 30});
     QCOMPARE(*clock.settings.picture(1), clock.store.path("also-gone.bmp"));
-    QVERIFY(clock.draws.isEmpty());
+    QCOMPARE(clock.draws.size(), 1);
     QCOMPARE(watcher.titles.size(), 1);
 
     form.close();
-    QCOMPARE(clock.store.read().value("O_Moji_File"), QString());
+    QCOMPARE(clock.store.read().value("O_Moji_File"), gone);
+}
+
+void TestUserDialFace::faceThatIsNotARegularFileCountsAsMissing_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO") << true;
+    QTest::newRow("folder") << false;
+}
+
+void TestUserDialFace::faceThatIsNotARegularFileCountsAsMissing()
+{
+    QFETCH(bool, fifo);
+    ClockFixture clock;
+    const QString face = clock.store.path("face.bmp");
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(face).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(face));
+
+    // Opened, a FIFO would block the start for good.
+    ModalWatcher watcher;
+    ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=%1\n").arg(face).toUtf8());
+    QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
+    QCOMPARE(form.originalFaces().count(), 3);
+    QCOMPARE(clock.settings.userDialFile, face);
 }
 
 QTEST_MAIN(TestUserDialFace)

@@ -1,5 +1,6 @@
 #include "art/ImageList.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -71,6 +72,8 @@ void ImageList::remove(int index)
 
 bool ImageList::appendFromFile(const QString &path, QRgb maskColor)
 {
+    if (!QFileInfo(path).isFile()) // reading a FIFO would block
+        return false;
     QImageReader reader(path);
     const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
     if (picture.isNull())

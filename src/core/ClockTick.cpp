@@ -50,8 +50,13 @@ ClockTick::Action ClockTick::advance(const Settings &settings)
         m_lastHour = m_hour;
     }
 
-    if (settings.pictureCount != 0 && !currentPictureExists(settings))
-        return Action::PictureMissing;
+    const bool missing = settings.pictureCount != 0 && !currentPictureExists(settings);
+    if (missing != m_pictureMissing) {
+        // The picture went or came back: the face changes now, not at the next due draw.
+        m_pictureMissing = missing;
+        m_recordMinute = true;
+        return Action::Draw;
+    }
 
     if (m_second == m_lastSecond)
         return Action::None;

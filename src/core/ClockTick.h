@@ -8,7 +8,9 @@
 
 // The clock's tick without its window: it samples the time of day, moves to the next picture at
 // every new hour, notices when the current picture's file is missing, and says when the face must
-// be drawn again: at a new second, or at a new minute while the second hand is hidden.
+// be drawn again: at a new second, or at a new minute while the second hand is hidden, and at once
+// when the current picture goes missing or comes back. A missing picture never stops the draws:
+// the hands go on telling the time on a white face.
 class ClockTick
 {
 public:
@@ -16,9 +18,8 @@ public:
     using FileCheck = std::function<bool(const QString &path)>;
 
     enum class Action {
-        None,           // the face still shows the right time
-        PictureMissing, // the current picture's file is not there; nothing is drawn
-        Draw,           // draw the face, then call drawn()
+        None, // the face still shows the right time
+        Draw, // draw the face, then call drawn()
     };
 
     // By default the local time of day, and a file counts as there when it is a regular file.
@@ -29,6 +30,8 @@ public:
 
     // One tick.
     Action advance(const Settings &settings);
+    // Whether the current picture's file was missing at the last tick.
+    bool pictureMissing() const { return m_pictureMissing; }
 
     // The face was drawn for the time last sampled. A draw that failed is not recorded, so the next
     // tick tries again.
@@ -66,4 +69,5 @@ private:
     qint32 m_lastMinute = 0;
     qint32 m_lastSecond = 0;
     bool m_recordMinute = false; // whether the pending draw is one that follows the minute
+    bool m_pictureMissing = false;
 };

@@ -1,5 +1,6 @@
 #include "core/PictureCache.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -24,16 +25,27 @@ bool PictureCache::load(const QString &path, FileIdentity *failed, QString *reas
     if (file == m_loaded && !m_picture.isNull())
         return true;
 
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        if (failed)
-            *failed = file;
-        if (reason)
-            *reason = reader.errorString();
-        return false;
+    // Reading a FIFO would block; the window treats such a picture as missing before it gets here.
+    if (!QFileInfo(path).isFile()) {
+        m_failed = file;
+        m_failedReason = QStringLiteral("通常のファイルではありません。");
     }
-    m_picture = opaqueOnWhite(picture);
-    m_loaded = file;
-    return true;
+    // The clock draws every second; a file that failed is not decoded again until it changes.
+    if (file != m_failed) {
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        if (!picture.isNull()) {
+            m_picture = opaqueOnWhite(picture);
+            m_loaded = file;
+            m_failed = {};
+            return true;
+        }
+        m_failed = file;
+        m_failedReason = reader.errorString();
+    }
+    if (failed)
+        *failed = file;
+    if (reason)
+        *reason = m_failedReason;
+    return false;
 }

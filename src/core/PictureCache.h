@@ -21,4 +21,6 @@ public:
 private:
     QImage m_picture;
     FileIdentity m_loaded;
+    FileIdentity m_failed; // the version that could not be read last, and why
+    QString m_failedReason;
 };

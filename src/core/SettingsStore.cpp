@@ -1,6 +1,9 @@
 #include "core/SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QUuid>
 
 #include <array>
 #include <variant>
@@ -96,10 +99,28 @@ const std::array<StoredName, 22> storedNames = {{
     {"O_Moji_Mask", [](Settings &s) -> FieldRef { return &s.userDialMask; }},
 }};
 
+// The store's file, found without opening it: QSettings reads its files as soon as it is made, and
+// reading a FIFO blocks for good. A QSettings for an organisation that has no files tells the
+// per-user folder (with any QSettings::setPath in force) and reads nothing.
+QString storeFileName()
+{
+    const QString unused = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, unused, QStringLiteral("0021"));
+    const QString folder = QFileInfo(QFileInfo(probe.fileName()).path()).path();
+    return folder + QStringLiteral("/Kestrune/0021.conf");
+}
+
+// Only a regular file (or a symlink to one) is read or replaced; an absent one is made.
+bool isUsableStore(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isFile() || !info.exists();
+}
+
 class Store
 {
 public:
-    Store() : m_settings(QSettings::NativeFormat, QSettings::UserScope, "Kestrune", "0021")
+    explicit Store(const QString &fileName) : m_settings(fileName, QSettings::IniFormat)
     {
         m_settings.beginGroup("Locate");
     }
@@ -121,8 +142,14 @@ QStringList SettingsStore::names()
 
 QStringList SettingsStore::load(Settings &settings)
 {
-    Store store;
     Settings defaults; // a first start's values are the defaults of what is absent or malformed
+    const QString fileName = storeFileName();
+    if (!isUsableStore(fileName)) {
+        settings = defaults;
+        return {QStringLiteral("設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1")
+                    .arg(QDir::toNativeSeparators(fileName))};
+    }
+    Store store(fileName);
     QStringList errors;
     for (const StoredName &entry : storedNames) {
         const QVariant value = store->value(entry.name);
@@ -142,9 +169,20 @@ QStringList SettingsStore::load(Settings &settings)
     return errors;
 }
 
-bool SettingsStore::save(const Settings &settings, QString *failedFile)
+bool SettingsStore::save(const Settings &settings, QString *failedFile, SaveFailure *failure)
 {
-    Store store;
+    const QString fileName = storeFileName();
+    const auto fail = [&](SaveFailure why) {
+        if (failedFile)
+            *failedFile = fileName;
+        if (failure)
+            *failure = why;
+        return false;
+    };
+    // A FIFO would block the save, and a device or a folder would be replaced by a regular file.
+    if (!isUsableStore(fileName))
+        return fail(SaveFailure::NotARegularFile);
+    Store store(fileName);
     // The fields are only read here; the shared table hands out writable references.
     Settings &fields = const_cast<Settings &>(settings);
     for (const StoredName &entry : storedNames) {
@@ -155,9 +193,9 @@ bool SettingsStore::save(const Settings &settings, QString *failedFile)
             store->setValue(entry.name, *std::get<QString *>(field));
     }
     store->sync();
-    if (store->status() == QSettings::NoError)
+    // FormatError only says that some of the text read before the write could not be parsed (a
+    // byte-order mark, a stray line); the write itself went through. Only AccessError is a failure.
+    if (store->status() != QSettings::AccessError)
         return true;
-    if (failedFile)
-        *failedFile = store->fileName();
-    return false;
+    return fail(SaveFailure::WriteFailed);
 }

@@ -11,17 +11,26 @@
 // else, trailing blanks included, gives no value.
 std::optional<qint32> parseStoredInteger(const QString &text);
 
-// The per-user store: QSettings("Kestrune", "0021"), group "Locate", every value held as text.
+// The per-user store: the file of QSettings("Kestrune", "0021") in the user's folder, group "Locate",
+// every value held as text.
 namespace SettingsStore {
 
 // The 22 stored names, in the order of the load and of the save.
 QStringList names();
 
 // Reads every value, taking the default where one is absent or malformed. Returns one message for
-// each value that is stored as something other than text; that value takes its default too.
+// each value that is stored as something other than text; that value takes its default too. A
+// store that exists but is not a regular file (a FIFO, a device, a folder) is not opened: every
+// value takes its default, and the one message says so.
 QStringList load(Settings &settings);
 
-// Writes all 22 values. On failure returns false and puts the store's file name in `failedFile`.
-bool save(const Settings &settings, QString *failedFile = nullptr);
+enum class SaveFailure {
+    WriteFailed,     // the file or its folder could not be written
+    NotARegularFile, // the store is a FIFO, a device, a folder or a link to one: nothing is written
+};
+
+// Writes all 22 values. On failure returns false and puts the store's file name in `failedFile`
+// and the reason in `failure`.
+bool save(const Settings &settings, QString *failedFile = nullptr, SaveFailure *failure = nullptr);
 
 } // namespace SettingsStore

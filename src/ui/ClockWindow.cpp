@@ -21,9 +21,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstdio>
 
 ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -42,13 +45,17 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     m_tickTimer->setTimerType(Qt::PreciseTimer);
     connect(m_tickTimer, &QTimer::timeout, this, &ClockWindow::tick);
 
+    m_moveSettled = new QTimer(this);
+    m_moveSettled->setSingleShot(true);
+    m_moveSettled->setInterval(MoveSettleMs);
+    connect(m_moveSettled, &QTimer::timeout, this, [this] {
+        m_systemMove = false;
+        saveSettings();
+    });
+
     createMenu();
     // A screen reader tells the time the face shows.
     connect(this, &ClockWindow::clockDrawn, this, [this] { setAccessibleDescription(shownTime()); });
-
-    // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
-    m_tickTimer->start(0);
-    loadSettings();
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -93,8 +100,10 @@ void ClockWindow::createMenu()
     m_dialFaceAction->setEnabled(false);
 }
 
-void ClockWindow::loadSettings()
+void ClockWindow::load()
 {
+    // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
+    m_tickTimer->start(0);
     setFixedSize(ClockRenderer::Side, ClockRenderer::Side);
 
     const QStringList storeErrors = SettingsStore::load(m_settings);
@@ -114,10 +123,11 @@ void ClockWindow::loadSettings()
 
 void ClockWindow::loadUserDialFace()
 {
-    QString &file = m_settings.userDialFile;
+    const QString &file = m_settings.userDialFile;
     if (file.isEmpty())
         return;
-    if (QFileInfo::exists(file)) {
+    // A FIFO, a device or a folder counts as missing: opening one could block, and it is no face.
+    if (QFileInfo(file).isFile()) {
         // Whether the file could be read is not looked at: an unreadable one gives no face.
         if (const std::optional<QRgb> mask = userFaceMaskColor(m_settings.userDialMask))
             m_originalFaces.appendFromFile(file, *mask);
@@ -125,8 +135,9 @@ void ClockWindow::loadUserDialFace()
     }
     if (!m_missingPrompted) {
         // Also keeps the tick from asking about a missing picture until the picture list is confirmed.
+        // The stored name stays: the file may only be away for now (a disk not yet mounted), and
+        // only a face loaded or cleared in the dialog replaces it.
         m_missingPrompted = true;
-        file.clear();
         chooseDialFace();
     }
 }
@@ -164,17 +175,13 @@ void ClockWindow::tick()
     // Re-armed first: a dialog opened below runs its own loop, and the clock goes on inside it.
     armTimer();
 
-    switch (m_tick.advance(m_settings)) {
-    case ClockTick::Action::None:
-        return;
-    case ClockTick::Action::PictureMissing:
-        promptForMissingPicture();
-        return;
-    case ClockTick::Action::Draw:
-        if (drawFace())
-            m_tick.drawn();
-        return;
+    if (m_tick.advance(m_settings) == ClockTick::Action::Draw) {
+        drawFace();
+        m_tick.drawn();
     }
+    // After the draw, so that the hands show the time behind the picture list.
+    if (m_tick.pictureMissing())
+        promptForMissingPicture();
 }
 
 void ClockWindow::promptForMissingPicture()
@@ -182,24 +189,21 @@ void ClockWindow::promptForMissingPicture()
     if (m_missingPrompted)
         return;
     // Raised before the dialog opens, so that ticks inside its loop don't open another.
+    // The entry keeps its path: the file may only be away for now, and the list shows the row as it
+    // is stored, so that only a row the user changes and confirms replaces it.
     m_missingPrompted = true;
-    if (QString *entry = m_settings.picture(m_tick.pictureNumber()))
-        entry->clear();
     choosePictures();
 }
 
 bool ClockWindow::redraw()
 {
     // A change shows at once, under the tick's own rule for a missing picture.
-    if (m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings)) {
-        promptForMissingPicture();
-        return false;
-    }
     m_tick.sampleNow();
-    if (!drawFace())
-        return false;
+    const bool pictureShown = drawFace();
     m_tick.drawn();
-    return true;
+    if (m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings))
+        promptForMissingPicture();
+    return pictureShown;
 }
 
 void ClockWindow::showNextPicture()
@@ -230,13 +234,15 @@ bool ClockWindow::loadCurrentPicture()
 
 bool ClockWindow::drawFace()
 {
-    if (m_settings.pictureCount != 0 && !loadCurrentPicture())
-        return false;
+    // A picture that is missing or can't be read leaves the face white, and the hands still show.
+    const bool pictureShown = m_settings.pictureCount == 0
+        || (m_tick.currentPictureExists(m_settings) && loadCurrentPicture());
     m_face = ClockRenderer::render(m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()},
-                                   m_picture.picture(), {m_colourFaces, m_originalFaces});
+                                   pictureShown ? m_picture.picture() : QImage(),
+                                   {m_colourFaces, m_originalFaces});
     update();
     emit clockDrawn();
-    return true;
+    return pictureShown;
 }
 
 void ClockWindow::reportUnreadablePicture(const FileIdentity &file, const QString &reason)
@@ -261,17 +267,39 @@ void ClockWindow::adoptServerPosition()
         move(*actual);
 }
 
+void ClockWindow::endSession()
+{
+    // Nobody may be there to click OK: a logout or a kill must not wait on a message box.
+    m_reportOnStandardError = true;
+    close();
+    m_reportOnStandardError = false;
+}
+
+bool ClockWindow::saveSettingsForSessionEnd()
+{
+    m_reportOnStandardError = true;
+    const bool saved = saveSettings();
+    m_reportOnStandardError = false;
+    return saved;
+}
+
 bool ClockWindow::saveSettings()
 {
     adoptServerPosition();
     m_settings.windowLeft = x();
     m_settings.windowTop = y();
     QString failedFile;
-    if (SettingsStore::save(m_settings, &failedFile))
+    SettingsStore::SaveFailure failure{};
+    if (SettingsStore::save(m_settings, &failedFile, &failure))
         return true;
-    QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
-                         QStringLiteral("設定を保存できませんでした。\n%1")
-                             .arg(QDir::toNativeSeparators(failedFile)));
+    const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
+        ? QStringLiteral("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
+        : QStringLiteral("設定を保存できませんでした。\n%1");
+    const QString message = text.arg(QDir::toNativeSeparators(failedFile));
+    if (m_reportOnStandardError)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    else
+        QMessageBox::warning(nullptr, QStringLiteral("Velmora"), message);
     return false;
 }
 
@@ -281,6 +309,7 @@ void ClockWindow::chooseHandColour()
     connect(dialog, &HandColourDialog::applied, this, [this](ColorValue colour, qint32 index) {
         m_settings.applyHandColour(colour, index);
         redraw();
+        saveSettings();
     });
     runModalDialog(dialog);
 }
@@ -291,6 +320,7 @@ void ClockWindow::chooseDialColour()
     connect(dialog, &DialColourDialog::applied, this, [this](qint32 index) {
         m_settings.applyDialColour(index);
         redraw();
+        saveSettings();
     });
     runModalDialog(dialog);
 }
@@ -299,7 +329,10 @@ void ClockWindow::choosePictures()
 {
     runModalDialog(new PictureListDialog(m_settings), [this](PictureListDialog &dialog) {
         m_settings.setPictures(dialog.pictures());
-        m_missingPrompted = false;
+        // A picture still missing after the list was confirmed is one the user has just seen
+        // there: asking again at once would reopen the list for good.
+        m_missingPrompted = m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings);
+        saveSettings(); // before the draw, which may open the list again
         redraw();
     });
 }
@@ -312,11 +345,13 @@ void ClockWindow::chooseDialFace()
                 m_originalFaces = faces;
                 m_settings.userDialFile = file;
                 m_settings.userDialMask = mask;
+                saveSettings(); // the face takes effect at once, confirmed or not
             });
     runModalDialog(dialog, [this](DialFaceDialog &dialog) {
         if (const std::optional<qint32> face = dialog.chosenFace())
             m_settings.originalDialIndex = *face;
         redraw();
+        saveSettings();
     });
 }
 
@@ -329,6 +364,7 @@ void ClockWindow::editOptions()
         m_dialFaceAction->setEnabled(options.useOriginalDial);
         setStayOnTop(options.stayOnTop);
         redraw();
+        saveSettings();
     });
 }
 
@@ -371,6 +407,8 @@ void ClockWindow::mouseMoveEvent(QMouseEvent *event)
             return;
         if (windowHandle() && windowHandle()->startSystemMove()) {
             m_drag = Drag::None;
+            m_systemMove = true;
+            m_moveSettled->start();
             return;
         }
         m_drag = Drag::Manual; // no window manager to move it: follow the mouse ourselves
@@ -380,8 +418,21 @@ void ClockWindow::mouseMoveEvent(QMouseEvent *event)
 
 void ClockWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_drag = Drag::None;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool moved = m_drag == Drag::Manual;
+    m_drag = Drag::None;
+    if (moved)
+        saveSettings();
+}
+
+void ClockWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The window manager's move never reports its end to the window; the place is stored once the
+    // window has stood still for a moment.
+    if (m_systemMove)
+        m_moveSettled->start();
 }
 
 void ClockWindow::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,11 +3,11 @@
 // ClockWindow is the clock: a frameless 128 × 128 tool window that shows the face the renderer drew.
 //
 // - Settings: the application owns the one Settings and hands it to the window, which loads it
-//   from the per-user store (SettingsStore) at creation, applies it, and writes it back at every
-//   request to close.
+//   from the per-user store (SettingsStore) at load(), applies it, and writes it back whenever a
+//   dialog confirms a change, a drag ends, and at every request to close.
 // - Tick: a precise single-shot timer fires just after every new second. ClockTick samples the time,
 //   moves the picture on at a new hour, notices a missing picture file, and says when the face is
-//   due; the window then draws it, or opens the picture list once for a missing file.
+//   due; the window then draws it, and opens the picture list once for a missing file.
 // - Dialogs: each menu entry runs its dialog modally, handing it the values it edits. What a dialog
 //   confirms comes back to the window, which applies it to the settings and redraws at once. The
 //   tick keeps running inside every modal loop.
@@ -34,9 +34,17 @@ class ClockWindow : public QWidget
     Q_OBJECT
 
 public:
-    // Loads `settings` from the store and applies them; they must outlive the window.
+    // `settings` must outlive the window; load() fills them.
     explicit ClockWindow(Settings &settings, QWidget *parent = nullptr);
     ~ClockWindow() override;
+
+    // Loads the settings from the store, applies them and starts the clock. A missing dial face or
+    // a faulty store opens a dialog here, so whatever must be able to close the clock (the
+    // termination signals) is connected before this is called.
+    void load();
+    // Closes the clock for a logout or a termination signal: a failed save is told on standard
+    // error, not in a message box that would hold the close up.
+    void endSession();
 
     // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
     void setTimeSource(ClockTick::TimeSource source);
@@ -63,8 +71,10 @@ public:
     // Saves every setting. Returns false, after telling the user, when the store can't be written;
     // the close goes on all the same.
     bool saveSettings();
+    // Saves every setting, telling a failure on standard error (the session is ending).
+    bool saveSettingsForSessionEnd();
     // Draws the face now, for the time of day now. Returns false when the picture is missing (the
-    // picture list opens, once, as at a tick) or could not be read: the face is left as it was.
+    // picture list opens, once, as at a tick) or could not be read: the hands are drawn on white.
     bool redraw();
 
     void chooseHandColour();
@@ -84,20 +94,20 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenu();
-    void loadSettings();
     void loadUserDialFace();
     void armTimer();
     // The time the face shows, in words, as far as its hands tell it.
     QString shownTime() const;
     void promptForMissingPicture();
     void adoptServerPosition();
-    // Draws the face for the time the tick sampled last.
+    // Draws the face for the time the tick sampled last; false when the picture could not be shown.
     bool drawFace();
     bool loadCurrentPicture();
     void reportUnreadablePicture(const FileIdentity &file, const QString &reason);
@@ -109,7 +119,8 @@ private:
     PictureCache m_picture;
     ImageList m_colourFaces;   // numerals, one face per colour index
     ImageList m_originalFaces; // the faces of marks, then the user's own
-    // A missing file has been asked about; the picture list's OK lowers it.
+    // A missing file has been asked about; the picture list's OK lowers it, unless the picture it
+    // leaves current is missing still.
     bool m_missingPrompted = false;
 
     QMenu *m_menu = nullptr;
@@ -126,7 +137,11 @@ private:
     Drag m_drag = Drag::None;
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
+    static constexpr int MoveSettleMs = 700;
+    bool m_systemMove = false;       // the window manager is moving the window
+    QTimer *m_moveSettled = nullptr; // stores the place once that move has stopped
 
     FileIdentity m_reportedPicture; // the last unreadable file told to the user
     bool m_reportShowing = false;
+    bool m_reportOnStandardError = false; // while the session ends
 };
