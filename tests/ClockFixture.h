@@ -20,6 +20,9 @@ public:
         if (!storeLines.isEmpty())
             store.writeRaw(storeLines);
         form = std::make_unique<ClockWindow>(settings);
+        // Pictures are read on the spot, so that a draw shows them at once; tst_bigpictures
+        // looks at reading them off the GUI thread.
+        form->setBlockingPictureDecoding(true);
         form->load();
         form->tickTimer()->stop();
         form->setTimeSource([this] { return now; });

@@ -2,6 +2,7 @@
 #include "core/ClockRenderer.h"
 #include "core/SettingsStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -26,7 +27,17 @@ QImage renderStored(const QByteArray &storeLines, QTime time, const QImage &pict
     SettingsStore::load(settings);
     static const ImageList colour = Artwork::colourDialFaces();
     static const ImageList original = Artwork::originalDialFaces();
-    return ClockRenderer::render(settings, {time.hour(), time.minute(), time.second()}, picture,
+    // The picture comes to the renderer as the decoder places it for these settings.
+    PlacedPicture placed;
+    if (!picture.isNull()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        picture.save(&buffer, "PNG");
+        buffer.seek(0);
+        placed = PictureDecoder::decode(&buffer, ClockRenderer::placement(settings), ClockRenderer::Side);
+    }
+    return ClockRenderer::render(settings, {time.hour(), time.minute(), time.second()}, placed,
                                  {colour, original});
 }
 

@@ -43,7 +43,7 @@ ImageList ImageList::fromStrips(const QImage &colour, const QImage &mask, int co
                     face.setPixel(x, y, colour.pixel(at) | 0xFF000000);
             }
         }
-        list.m_images.append(face);
+        list.m_images.append(std::move(face).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return list;
 }
@@ -89,7 +89,7 @@ bool ImageList::appendFromFile(const QString &path, QRgb maskColor)
                     face.setPixel(x, y, pixel | 0xFF000000);
             }
         }
-        m_images.append(face);
+        m_images.append(std::move(face).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return true;
 }

@@ -9,7 +9,8 @@
 // other value names none.
 std::optional<QRgb> userFaceMaskColor(qint32 maskSetting);
 
-// A list of 128 × 128 dial faces. Each face is ARGB32 with alpha 0 where its mask is transparent
+// A list of 128 × 128 dial faces. Each face is premultiplied ARGB32, so that drawing it blends
+// without a conversion, with alpha 0 where its mask is transparent
 // (and black there), so drawing a face through its mask is plain SourceOver composition.
 class ImageList
 {

@@ -24,24 +24,6 @@ QImage whiteFace()
     return face;
 }
 
-void drawPicture(QImage &face, const Settings &settings, const QImage &picture)
-{
-    const QRect whole(0, 0, Side, Side);
-    if (settings.fitPicture == 1) {
-        // Squeezed whatever its proportions, dropping or repeating whole rows and columns.
-        if (!picture.isNull())
-            copyRect(face, whole,
-                     picture.scaled(Side, Side, Qt::IgnoreAspectRatio, Qt::FastTransformation), whole);
-    } else if (settings.centrePicture == 1) {
-        // Integer division truncates toward zero, as the placement of odd sizes relies on.
-        const int dx = (picture.width() - Side) / 2;
-        const int dy = (picture.height() - Side) / 2;
-        copyRect(face, whole, picture, whole.translated(dx, dy));
-    } else {
-        copyRect(face, picture.rect(), picture, picture.rect());
-    }
-}
-
 void drawHand(QImage &face, ColorValue colour, qint32 value, int length, int width)
 {
     QPainter painter(&face);
@@ -63,26 +45,43 @@ QPoint handEnd(qint32 value, int length, QPoint centre)
     return {x, y};
 }
 
-QImage render(const Settings &settings, ClockTime time, const QImage &picture, const Faces &faces)
+PicturePlacement placement(const Settings &settings)
+{
+    if (settings.fitPicture == 1)
+        return PicturePlacement::Fit;
+    return settings.centrePicture == 1 ? PicturePlacement::Centre : PicturePlacement::TopLeft;
+}
+
+QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces)
 {
     QImage face = whiteFace();
-    if (settings.pictureCount != 0)
-        drawPicture(face, settings, picture);
+    if (settings.pictureCount != 0 && !picture.image.isNull())
+        copyRect(face, QRect(picture.at, picture.image.size()), picture.image, picture.image.rect());
 
-    if (settings.hideHandsAndDial != 0)
-        return face;
-
-    if (settings.showDial == 1) {
+    if (settings.hideHandsAndDial == 0 && settings.showDial == 1) {
         if (settings.useOriginalDial == 1)
             faces.original.draw(face, settings.originalDialIndex);
         else
             faces.colour.draw(face, settings.dialColourIndex);
     }
+    return face;
+}
+
+QImage withHands(const QImage &background, const Settings &settings, ClockTime time)
+{
+    QImage face = background;
+    if (settings.hideHandsAndDial != 0)
+        return face;
     if (settings.hideSecondHand == 0)
         drawHand(face, settings.handColour, time.second, 45, 1);
     drawHand(face, settings.handColour, time.minute, 40, 2);
     drawHand(face, settings.handColour, time.hour * 5 + time.minute / 12, 30, 2);
     return face;
+}
+
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces)
+{
+    return withHands(background(settings, picture, faces), settings, time);
 }
 
 } // namespace ClockRenderer

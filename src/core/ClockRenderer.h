@@ -1,6 +1,7 @@
 #pragma once
 
 #include "art/ImageList.h"
+#include "core/PictureDecoder.h"
 #include "core/Settings.h"
 
 #include <QImage>
@@ -28,9 +29,19 @@ struct Faces
     const ImageList &original; // the faces of marks, then the user's own
 };
 
-// The whole clock, 128 × 128: the picture (or white when no picture is listed), the dial face and
-// the hands. `picture` is the current picture at its own size, opaque; a null one leaves white.
-QImage render(const Settings &settings, ClockTime time, const QImage &picture, const Faces &faces);
+// What stays from one second to the next: white, the picture as placed, and the dial face. It is
+// composed again only when the picture, its placement or the face changes. A null picture, or
+// none listed, leaves white.
+QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces);
+
+// The clock at `time`: a copy of `background` with the hands drawn over it.
+QImage withHands(const QImage &background, const Settings &settings, ClockTime time);
+
+// The whole clock, 128 × 128: background, then hands.
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces);
+
+// How the settings place a picture: fit wins over centre.
+PicturePlacement placement(const Settings &settings);
 
 // Where a hand of `length` pixels from `centre` ends at `value` steps of a 60-step dial (0 at
 // twelve o'clock, clockwise). Halves round to the even neighbour.

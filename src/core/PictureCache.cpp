@@ -1,51 +1,78 @@
 #include "core/PictureCache.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// Transparent parts of a picture show the white face, as the blank background would.
-QImage opaqueOnWhite(const QImage &picture)
+PictureCache::PictureCache(QObject *parent)
+    : QObject(parent)
 {
-    if (!picture.hasAlphaChannel())
-        return picture.convertToFormat(QImage::Format_RGB32);
-    QImage opaque(picture.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter(&opaque).drawImage(0, 0, picture);
-    return opaque;
+    connect(&m_watcher, &QFutureWatcher<Result>::finished, this, &PictureCache::finished);
 }
 
-} // namespace
-
-bool PictureCache::load(const QString &path, FileIdentity *failed, QString *reason)
+PictureCache::~PictureCache()
 {
-    const FileIdentity file = FileIdentity::of(path);
-    if (file == m_loaded && !m_picture.isNull())
-        return true;
+    m_watcher.waitForFinished();
+}
 
-    // Reading a FIFO would block; the window treats such a picture as missing before it gets here.
+PictureCache::Result PictureCache::decode(const Key &key)
+{
+    Result result;
+    result.picture = PictureDecoder::decode(key.file.path, key.placement, key.side, &result.error);
+    return result;
+}
+
+PictureCache::State PictureCache::request(const QString &path, PicturePlacement placement, int side)
+{
+    const Key key{FileIdentity::of(path), placement, side};
+    if (m_shown == key)
+        return State::Ready;
+    if (key.file == m_failed)
+        return State::Failed;
+    // Opening a FIFO would block; a folder or a device is no picture.
     if (!QFileInfo(path).isFile()) {
-        m_failed = file;
-        m_failedReason = QStringLiteral("通常のファイルではありません。");
+        m_failed = key.file;
+        m_failureReason = QCoreApplication::translate("PictureCache", "通常のファイルではありません。");
+        return State::Failed;
     }
-    // The clock draws every second; a file that failed is not decoded again until it changes.
-    if (file != m_failed) {
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (!picture.isNull()) {
-            m_picture = opaqueOnWhite(picture);
-            m_loaded = file;
-            m_failed = {};
-            return true;
-        }
-        m_failed = file;
-        m_failedReason = reader.errorString();
+    if (m_blocking) {
+        take(key, decode(key));
+        return m_shown == key ? State::Ready : State::Failed;
     }
-    if (failed)
-        *failed = file;
-    if (reason)
-        *reason = m_failedReason;
-    return false;
+    if (m_decoding == key)
+        return State::Decoding;
+    if (m_decoding)
+        m_wanted = key; // one decode at a time: this one follows
+    else
+        start(key);
+    return State::Decoding;
+}
+
+void PictureCache::start(const Key &key)
+{
+    m_decoding = key;
+    m_watcher.setFuture(QtConcurrent::run(&PictureCache::decode, key));
+}
+
+void PictureCache::take(const Key &key, const Result &result)
+{
+    if (result.picture.image.isNull()) {
+        m_failed = key.file;
+        m_failureReason = result.error;
+        return;
+    }
+    m_picture = result.picture;
+    m_shown = key;
+    m_failed = {};
+}
+
+void PictureCache::finished()
+{
+    const Key done = *m_decoding;
+    m_decoding.reset();
+    take(done, m_watcher.result());
+    if (m_wanted && *m_wanted != done)
+        start(*m_wanted);
+    m_wanted.reset();
+    emit decoded();
 }

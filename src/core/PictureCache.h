@@ -1,26 +1,68 @@
 #pragma once
 
 #include "core/FileIdentity.h"
+#include "core/PictureDecoder.h"
 
-#include <QImage>
-#include <QString>
+#include <QFutureWatcher>
+#include <QObject>
 
-// The current picture, decoded once per version of its file: the same file is not decoded again
-// while its identity (size, modification time, inode) is unchanged, and a file rewritten on disk
-// shows at the next draw.
-class PictureCache
+#include <optional>
+
+// The current picture, decoded off the GUI thread and only as far as the face shows it. A version
+// of a file (size, modification time, inode) is decoded once for a placement; a file rewritten on
+// disk is decoded again at the next request, and a version that could not be read is not tried
+// again until the file changes.
+class PictureCache : public QObject
 {
+    Q_OBJECT
 public:
-    // Makes `path` the current picture. Returns false when it can't be read: `failed` then names the
-    // file's version and `reason` says why, and the picture decoded before stays.
-    bool load(const QString &path, FileIdentity *failed = nullptr, QString *reason = nullptr);
+    enum class State {
+        Ready,    // picture() is the one asked for
+        Decoding, // picture() is still the one shown before (null at first); decoded() follows
+        Failed,   // failedFile() and failureReason() tell which version and why
+    };
 
-    // Opaque, at the picture's own size; null until a picture has been read.
-    const QImage &picture() const { return m_picture; }
+    explicit PictureCache(QObject *parent = nullptr);
+    ~PictureCache() override;
+
+    // Decoding on the calling thread, for tests that draw and look at once.
+    void setBlocking(bool blocking) { m_blocking = blocking; }
+
+    State request(const QString &path, PicturePlacement placement, int side);
+
+    const PlacedPicture &picture() const { return m_picture; }
+    const FileIdentity &failedFile() const { return m_failed; }
+    const QString &failureReason() const { return m_failureReason; }
+
+signals:
+    // A decode ended, read or not: the face can be drawn again.
+    void decoded();
 
 private:
-    QImage m_picture;
-    FileIdentity m_loaded;
-    FileIdentity m_failed; // the version that could not be read last, and why
-    QString m_failedReason;
+    struct Key
+    {
+        FileIdentity file;
+        PicturePlacement placement = PicturePlacement::TopLeft;
+        int side = 0;
+        bool operator==(const Key &) const = default;
+    };
+    struct Result
+    {
+        PlacedPicture picture;
+        QString error;
+    };
+
+    static Result decode(const Key &key);
+    void take(const Key &key, const Result &result);
+    void start(const Key &key);
+    void finished();
+
+    bool m_blocking = false;
+    PlacedPicture m_picture;
+    std::optional<Key> m_shown;
+    FileIdentity m_failed;
+    QString m_failureReason;
+    std::optional<Key> m_decoding; // under way on the pool
+    std::optional<Key> m_wanted;   // asked for while another was under way
+    QFutureWatcher<Result> m_watcher;
 };

@@ -53,6 +53,9 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
         saveSettings();
     });
 
+    // A picture read off the GUI thread shows as soon as it is there.
+    connect(&m_picture, &PictureCache::decoded, this, [this] { redraw(); });
+
     createMenu();
     // A screen reader tells the time the face shows.
     connect(this, &ClockWindow::clockDrawn, this, [this] { setAccessibleDescription(shownTime()); });
@@ -131,6 +134,7 @@ void ClockWindow::loadUserDialFace()
         // Whether the file could be read is not looked at: an unreadable one gives no face.
         if (const std::optional<QRgb> mask = userFaceMaskColor(m_settings.userDialMask))
             m_originalFaces.appendFromFile(file, *mask);
+        ++m_facesVersion;
         return;
     }
     if (!m_missingPrompted) {
@@ -212,34 +216,56 @@ void ClockWindow::showNextPicture()
     redraw();
 }
 
-bool ClockWindow::loadCurrentPicture()
+const PlacedPicture *ClockWindow::currentPicture()
 {
-    if (!QFileInfo(*m_settings.picture(m_tick.pictureNumber())).isFile()) {
+    static const PlacedPicture none;
+    const QString &path = *m_settings.picture(m_tick.pictureNumber());
+    if (!QFileInfo(path).isFile()) {
         // The file vanished since the tick looked: say so, offer the list, and go on with the
-        // picture last loaded.
+        // picture last shown.
         QMessageBox::information(nullptr, QStringLiteral("確認"),
                                  QStringLiteral("指定されたファイルが存在しません。"));
         choosePictures();
-        return true;
+        return &m_picture.picture();
     }
-    FileIdentity failed;
-    QString reason;
-    if (m_picture.load(*m_settings.picture(m_tick.pictureNumber()), &failed, &reason)) {
+    switch (m_picture.request(path, ClockRenderer::placement(m_settings), ClockRenderer::Side)) {
+    case PictureCache::State::Ready:
         m_reportedPicture = {};
-        return true;
+        return &m_picture.picture();
+    case PictureCache::State::Decoding:
+        // The hands go on over the picture shown before (white at first) until this one is read.
+        return &m_picture.picture();
+    case PictureCache::State::Failed:
+        reportUnreadablePicture(m_picture.failedFile(), m_picture.failureReason());
+        return nullptr;
     }
-    reportUnreadablePicture(failed, reason);
-    return false;
+    return &none;
 }
 
 bool ClockWindow::drawFace()
 {
     // A picture that is missing or can't be read leaves the face white, and the hands still show.
-    const bool pictureShown = m_settings.pictureCount == 0
-        || (m_tick.currentPictureExists(m_settings) && loadCurrentPicture());
-    m_face = ClockRenderer::render(m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()},
-                                   pictureShown ? m_picture.picture() : QImage(),
-                                   {m_colourFaces, m_originalFaces});
+    static const PlacedPicture none;
+    const PlacedPicture *picture = &none;
+    bool pictureShown = true;
+    if (m_settings.pictureCount != 0) {
+        picture = m_tick.currentPictureExists(m_settings) ? currentPicture() : nullptr;
+        pictureShown = picture != nullptr;
+        if (!picture)
+            picture = &none;
+    }
+
+    // The background (picture and dial face) is composed again only when something in it changed;
+    // each draw copies it and adds the hands.
+    const BackgroundKey key{picture->image.cacheKey(), picture->at, m_settings.pictureCount != 0,
+                            m_settings.showDial, m_settings.useOriginalDial, m_settings.originalDialIndex,
+                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion};
+    if (key != m_backgroundKey) {
+        m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces});
+        m_backgroundKey = key;
+    }
+    m_face = ClockRenderer::withHands(m_background, m_settings,
+                                      {m_tick.hour(), m_tick.minute(), m_tick.second()});
     update();
     emit clockDrawn();
     return pictureShown;
@@ -343,6 +369,7 @@ void ClockWindow::chooseDialFace()
     connect(dialog, &DialFaceDialog::userFaceChanged, this,
             [this](const ImageList &faces, const QString &file, qint32 mask) {
                 m_originalFaces = faces;
+                ++m_facesVersion;
                 m_settings.userDialFile = file;
                 m_settings.userDialMask = mask;
                 saveSettings(); // the face takes effect at once, confirmed or not

@@ -48,6 +48,8 @@ public:
 
     // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
     void setTimeSource(ClockTick::TimeSource source);
+    // Pictures decoded on the GUI thread, for tests that draw and look at once.
+    void setBlockingPictureDecoding(bool blocking) { m_picture.setBlocking(blocking); }
     // Replaces how the tick learns that a picture file is there.
     void setFileCheck(ClockTick::FileCheck check);
 
@@ -109,7 +111,9 @@ private:
     void adoptServerPosition();
     // Draws the face for the time the tick sampled last; false when the picture could not be shown.
     bool drawFace();
-    bool loadCurrentPicture();
+    // The current picture as placed, or the one shown before while it is read; nullptr when it
+    // can't be read (told once).
+    const PlacedPicture *currentPicture();
     void reportUnreadablePicture(const FileIdentity &file, const QString &reason);
 
     Settings &m_settings;
@@ -117,6 +121,23 @@ private:
     QTimer *m_tickTimer = nullptr;
     QImage m_face;
     PictureCache m_picture;
+    // What the background was composed from.
+    struct BackgroundKey
+    {
+        qint64 picture = 0;
+        QPoint pictureAt;
+        bool picturesListed = false;
+        qint32 showDial = 0;
+        qint32 useOriginalDial = 0;
+        qint32 originalDialIndex = 0;
+        qint32 dialColourIndex = 0;
+        qint32 hideHandsAndDial = 0;
+        int facesVersion = -1;
+        bool operator==(const BackgroundKey &) const = default;
+    };
+    BackgroundKey m_backgroundKey;
+    QImage m_background;
+    int m_facesVersion = 0; // raised whenever the original faces change
     ImageList m_colourFaces;   // numerals, one face per colour index
     ImageList m_originalFaces; // the faces of marks, then the user's own
     // A missing file has been asked about; the picture list's OK lowers it, unless the picture it
