@@ -4,8 +4,10 @@
 #include "core/TerminationSignals.h"
 #include "ui/ClockWindow.h"
 #include "ui/FormFont.h"
+#include "ui/Languages.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +19,7 @@ int main(int argc, char *argv[])
     // end the program either. The program ends when the clock window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     installFormFontSubstitutes();
+    installTranslations(app, QLocale::system());
 
     Settings settings;
     ClockWindow window(settings);

@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <array>
@@ -128,7 +129,7 @@ QStringList SettingsStore::load(Settings &settings)
         const QVariant value = store->value(entry.name);
         const bool isText = value.typeId() == QMetaType::QString;
         if (value.isValid() && !isText)
-            errors << QStringLiteral("'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
+            errors << QCoreApplication::translate("SettingsStore", "'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
         const QString text = isText ? value.toString() : QString();
 
         const FieldRef field = entry.field(settings);

@@ -60,10 +60,10 @@ void ClockWindow::setTimeSource(ClockTick::TimeSource source)
 
 QString ClockWindow::shownTime() const
 {
-    const QString time = QStringLiteral("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
+    const QString time = tr("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
     if (m_settings.hideSecondHand != 0 || m_settings.hideHandsAndDial != 0)
         return time;
-    return time + QStringLiteral("%1秒").arg(m_tick.second(), 2, 10, QLatin1Char('0'));
+    return time + tr("%1秒").arg(m_tick.second(), 2, 10, QLatin1Char('0'));
 }
 
 void ClockWindow::setFileCheck(ClockTick::FileCheck check)
@@ -79,15 +79,15 @@ void ClockWindow::createMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    m_handColourAction = item(QStringLiteral("針の色の変更"), &ClockWindow::chooseHandColour);
-    m_dialColourAction = item(QStringLiteral("文字盤の色変更"), &ClockWindow::chooseDialColour);
-    m_picturesAction   = item(QStringLiteral("画像ファイルの変更"), &ClockWindow::choosePictures);
-    m_dialFaceAction   = item(QStringLiteral("文字盤を指定する"), &ClockWindow::chooseDialFace);
+    m_handColourAction = item(tr("針の色の変更"), &ClockWindow::chooseHandColour);
+    m_dialColourAction = item(tr("文字盤の色変更"), &ClockWindow::chooseDialColour);
+    m_picturesAction   = item(tr("画像ファイルの変更"), &ClockWindow::choosePictures);
+    m_dialFaceAction   = item(tr("文字盤を指定する"), &ClockWindow::chooseDialFace);
     m_menu->addSeparator();
-    m_optionsAction    = item(QStringLiteral("オプション"), &ClockWindow::editOptions);
-    m_aboutAction      = item(QStringLiteral("バージョン"), &ClockWindow::showAbout);
+    m_optionsAction    = item(tr("オプション"), &ClockWindow::editOptions);
+    m_aboutAction      = item(tr("バージョン"), &ClockWindow::showAbout);
     m_menu->addSeparator();
-    m_quitAction       = m_menu->addAction(QStringLiteral("終了"));
+    m_quitAction       = m_menu->addAction(tr("終了"));
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     m_dialColourAction->setEnabled(false);
     m_dialFaceAction->setEnabled(false);
@@ -213,8 +213,8 @@ bool ClockWindow::loadCurrentPicture()
     if (!QFileInfo(*m_settings.picture(m_tick.pictureNumber())).isFile()) {
         // The file vanished since the tick looked: say so, offer the list, and go on with the
         // picture last loaded.
-        QMessageBox::information(nullptr, QStringLiteral("確認"),
-                                 QStringLiteral("指定されたファイルが存在しません。"));
+        QMessageBox::information(nullptr, tr("確認"),
+                                 tr("指定されたファイルが存在しません。"));
         choosePictures();
         return true;
     }
@@ -248,7 +248,7 @@ void ClockWindow::reportUnreadablePicture(const FileIdentity &file, const QStrin
     m_reportedPicture = file;
     m_reportShowing = true;
     QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
-                         QStringLiteral("画像ファイルを読み込めません。\n%1\n%2")
+                         tr("画像ファイルを読み込めません。\n%1\n%2")
                              .arg(QDir::toNativeSeparators(file.path), reason));
     m_reportShowing = false;
 }
@@ -270,7 +270,7 @@ bool ClockWindow::saveSettings()
     if (SettingsStore::save(m_settings, &failedFile))
         return true;
     QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
-                         QStringLiteral("設定を保存できませんでした。\n%1")
+                         tr("設定を保存できませんでした。\n%1")
                              .arg(QDir::toNativeSeparators(failedFile)));
     return false;
 }
