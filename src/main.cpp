@@ -5,8 +5,10 @@
 #include "core/TerminationSignals.h"
 #include "ui/ClockWindow.h"
 #include "ui/FormFont.h"
+#include "ui/Languages.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -21,12 +23,15 @@ int main(int argc, char *argv[])
     // end the program either. The program ends when the clock window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     installFormFontSubstitutes();
+    installTranslations(app, QLocale::system());
 
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     if (!instance.claim()) {
         std::fprintf(stderr, "%s\n",
-                     QStringLiteral("Velmora は既に起動しています。そちらを前面に出しました。").toLocal8Bit().constData());
+                     QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。")
+                         .toLocal8Bit()
+                         .constData());
         return 0;
     }
 

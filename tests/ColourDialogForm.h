@@ -24,7 +24,7 @@ void checkColorForm(const Dialog &dialog, QSize clientSize)
     for (int i = 0; i < 18; ++i) {
         const QAbstractButton *radio = dialog.colours->button(i);
         QCOMPARE(radio->objectName(), QString("colour%1").arg(i));
-        QCOMPARE(radio->text(), ColorTable[i].caption.toString());
+        QCOMPARE(radio->text(), ColorCaption(i));
         QCOMPARE(radio->pos(), QPoint(24 + 96 * (i / 6), 16 + 24 * (i % 6)));
         QCOMPARE(radio->height(), 17);
         // 70 wide as designed, or wider where the caption needs it: no caption is cut off.

@@ -51,7 +51,7 @@ void TestColorTable::entries()
     QFETCH(int, blue);
     QFETCH(int, lookedUp);
 
-    QCOMPARE(ColorTable.at(index).caption.toString(), caption);
+    QCOMPARE(ColorCaption(index), caption); // no translator: the source text
     const ColorValue value = ColorOfIndex(index);
     QCOMPARE(value, red | green << 8 | blue << 16); // 0x00BBGGRR: red in the lowest byte
     QCOMPARE(toQColor(value), QColor(red, green, blue));

@@ -22,7 +22,8 @@ void TestFormFont::japaneseFontStandsIn()
 
     const QString family = QFontInfo(font).family();
     QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese), qPrintable(family));
-    QCOMPARE(family, "IPAPGothic");
+    // Fontconfig names a family in the locale's language ("IPA Pゴシック" in Japanese).
+    QCOMPARE(family, QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family());
     // Every character of the menu has a glyph: nothing shows as an empty box.
     const QFontMetrics metrics(font);
     for (const QChar c : QStringLiteral("針の色の変更文字盤画像ファイルオプションバージョン終了ﾃﾞｰﾀ型"))

@@ -1,9 +1,17 @@
 #include "art/ColorTable.h"
 
+#include <QCoreApplication>
+
 ColorValue ColorOfIndex(qint32 index)
 {
     Q_ASSERT(index >= 0 && index < qint32(ColorTable.size()));
     return ColorTable[std::size_t(index)].value;
+}
+
+QString ColorCaption(qint32 index)
+{
+    Q_ASSERT(index >= 0 && index < qint32(ColorTable.size()));
+    return QCoreApplication::translate("ColorTable", ColorTable[std::size_t(index)].caption);
 }
 
 std::optional<qint32> IndexOfColor(ColorValue value)

@@ -86,7 +86,7 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
     const QSize uprightSize = fileSize.isValid() ? upright.mapRect(QRect(QPoint(), fileSize)).size() : QSize();
 
     if (fileSize.isValid() && qint64(fileSize.width()) * fileSize.height() > MaxPixels)
-        return fail(tr("The picture is %1 × %2 pixels; the clock shows pictures up to 16384 × 16384.")
+        return fail(tr("画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。")
                         .arg(fileSize.width())
                         .arg(fileSize.height()));
 
@@ -107,7 +107,7 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
     } else if (reader.supportsOption(QImageIOHandler::ClipRect) && fileSize.isValid()) {
         const auto [shown, at] = visiblePart(uprightSize, placement, side);
         if (shown.isEmpty())
-            return fail(tr("The picture is empty."));
+            return fail(tr("画像が空です。"));
         shownUpright = shown;
         result.at = at;
         reader.setClipRect(upright.inverted().mapRect(shown));

@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -146,7 +147,7 @@ QStringList SettingsStore::load(Settings &settings)
     const QString fileName = storeFileName();
     if (!isUsableStore(fileName)) {
         settings = defaults;
-        return {QStringLiteral("設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1")
+        return {QCoreApplication::translate("SettingsStore", "設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1")
                     .arg(QDir::toNativeSeparators(fileName))};
     }
     Store store(fileName);
@@ -155,7 +156,7 @@ QStringList SettingsStore::load(Settings &settings)
         const QVariant value = store->value(entry.name);
         const bool isText = value.typeId() == QMetaType::QString;
         if (value.isValid() && !isText)
-            errors << QStringLiteral("'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
+            errors << QCoreApplication::translate("SettingsStore", "'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
         const QString text = isText ? value.toString() : QString();
 
         const FieldRef field = entry.field(settings);

@@ -70,10 +70,10 @@ void ClockWindow::setTimeSource(ClockTick::TimeSource source)
 
 QString ClockWindow::shownTime() const
 {
-    const QString time = QStringLiteral("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
+    const QString time = tr("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
     if (m_settings.hideSecondHand != 0 || m_settings.hideHandsAndDial != 0)
         return time;
-    return time + QStringLiteral("%1秒").arg(m_tick.second(), 2, 10, QLatin1Char('0'));
+    return time + tr("%1秒").arg(m_tick.second(), 2, 10, QLatin1Char('0'));
 }
 
 void ClockWindow::setFileCheck(ClockTick::FileCheck check)
@@ -89,15 +89,15 @@ void ClockWindow::createMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    m_handColourAction = item(QStringLiteral("針の色の変更"), &ClockWindow::chooseHandColour);
-    m_dialColourAction = item(QStringLiteral("文字盤の色変更"), &ClockWindow::chooseDialColour);
-    m_picturesAction   = item(QStringLiteral("画像ファイルの変更"), &ClockWindow::choosePictures);
-    m_dialFaceAction   = item(QStringLiteral("文字盤を指定する"), &ClockWindow::chooseDialFace);
+    m_handColourAction = item(tr("針の色の変更"), &ClockWindow::chooseHandColour);
+    m_dialColourAction = item(tr("文字盤の色変更"), &ClockWindow::chooseDialColour);
+    m_picturesAction   = item(tr("画像ファイルの変更"), &ClockWindow::choosePictures);
+    m_dialFaceAction   = item(tr("文字盤を指定する"), &ClockWindow::chooseDialFace);
     m_menu->addSeparator();
-    m_optionsAction    = item(QStringLiteral("オプション"), &ClockWindow::editOptions);
-    m_aboutAction      = item(QStringLiteral("バージョン"), &ClockWindow::showAbout);
+    m_optionsAction    = item(tr("オプション"), &ClockWindow::editOptions);
+    m_aboutAction      = item(tr("バージョン"), &ClockWindow::showAbout);
     m_menu->addSeparator();
-    m_quitAction       = m_menu->addAction(QStringLiteral("終了"));
+    m_quitAction       = m_menu->addAction(tr("終了"));
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     m_dialColourAction->setEnabled(false);
     m_dialFaceAction->setEnabled(false);
@@ -223,8 +223,7 @@ const PlacedPicture *ClockWindow::currentPicture()
     if (!QFileInfo(path).isFile()) {
         // The file vanished since the tick looked: say so, offer the list, and go on with the
         // picture last shown.
-        QMessageBox::information(nullptr, QStringLiteral("確認"),
-                                 QStringLiteral("指定されたファイルが存在しません。"));
+        QMessageBox::information(nullptr, tr("確認"), tr("指定されたファイルが存在しません。"));
         choosePictures();
         return &m_picture.picture();
     }
@@ -280,7 +279,7 @@ void ClockWindow::reportUnreadablePicture(const FileIdentity &file, const QStrin
     m_reportedPicture = file;
     m_reportShowing = true;
     QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
-                         QStringLiteral("画像ファイルを読み込めません。\n%1\n%2")
+                         tr("画像ファイルを読み込めません。\n%1\n%2")
                              .arg(QDir::toNativeSeparators(file.path), reason));
     m_reportShowing = false;
 }
@@ -319,8 +318,8 @@ bool ClockWindow::saveSettings()
     if (SettingsStore::save(m_settings, &failedFile, &failure))
         return true;
     const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
-        ? QStringLiteral("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
-        : QStringLiteral("設定を保存できませんでした。\n%1");
+        ? tr("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
+        : tr("設定を保存できませんでした。\n%1");
     const QString message = text.arg(QDir::toNativeSeparators(failedFile));
     if (m_reportOnStandardError)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());

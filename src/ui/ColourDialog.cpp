@@ -15,7 +15,7 @@ void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPus
     for (int index = 0; index < int(ColorTable.size()); ++index) {
         auto *button = group->findChild<QRadioButton *>(QStringLiteral("colour%1").arg(index));
         Q_ASSERT(button);
-        button->setText(ColorTable[std::size_t(index)].caption.toString());
+        button->setText(ColorCaption(index));
         colours->addButton(button, index);
     }
 

@@ -58,10 +58,12 @@ DialFaceDialog::~DialFaceDialog() = default;
 
 QStringList DialFaceDialog::nameFilters()
 {
-    // Qt separates the patterns of one entry with spaces.
-    return {QStringLiteral("すべてのﾌｧｲﾙ (*.bmp *.ico *.emf *.wmf)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)"),
-            QStringLiteral("ｱｲｺﾝ (*.ico)"), QStringLiteral("ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ (*.emf)"),
-            QStringLiteral("ﾒﾀﾌｧｲﾙ (*.wmf)")};
+    return {nameFilter(tr("すべてのﾌｧｲﾙ"), {QStringLiteral("*.bmp"), QStringLiteral("*.ico"),
+                                          QStringLiteral("*.emf"), QStringLiteral("*.wmf")}),
+            nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}),
+            nameFilter(tr("ｱｲｺﾝ"), {QStringLiteral("*.ico")}),
+            nameFilter(tr("ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.emf")}),
+            nameFilter(tr("ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.wmf")})};
 }
 
 void DialFaceDialog::showPreview(int face)

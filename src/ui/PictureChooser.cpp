@@ -19,6 +19,9 @@ QString choosePictureFile(QWidget *parent, const QStringList &nameFilters, const
     if (replacement)
         return replacement(nameFilters, start);
     QFileDialog chooser(parent);
+    // Qt's own dialog, never a desktop's: its texts come from the Qt translations the program loaded,
+    // so that it speaks the program's language, filters included.
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setNameFilters(nameFilters);
@@ -37,5 +40,11 @@ QString otherPictureFormatsFilter(const QString &description, const QStringList 
         if (!except.contains(suffix))
             patterns << QStringLiteral("*.") + suffix;
     }
+    return nameFilter(description, patterns);
+}
+
+QString nameFilter(const QString &description, const QStringList &patterns)
+{
+    // Qt separates the patterns of one entry with spaces.
     return QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
 }

@@ -42,8 +42,8 @@ PictureListDialog::~PictureListDialog() = default;
 
 QStringList PictureListDialog::nameFilters()
 {
-    return {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)"),
-            otherPictureFormatsFilter(QStringLiteral("その他の画像"), {QStringLiteral("bmp")})};
+    return {nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}),
+            otherPictureFormatsFilter(tr("その他の画像"), {QStringLiteral("bmp")})};
 }
 
 PictureRows PictureListDialog::pictures() const

@@ -1,0 +1,411 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="ja_JP">
+<context>
+    <name>ClockWindow</name>
+    <message>
+        <source>%1時%2分</source>
+        <translation>%1:%2</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>:%1</translation>
+    </message>
+    <message>
+        <source>針の色の変更</source>
+        <translation>Hand colour…</translation>
+    </message>
+    <message>
+        <source>文字盤の色変更</source>
+        <translation>Dial colour…</translation>
+    </message>
+    <message>
+        <source>画像ファイルの変更</source>
+        <translation>Change pictures…</translation>
+    </message>
+    <message>
+        <source>文字盤を指定する</source>
+        <translation>Choose dial face…</translation>
+    </message>
+    <message>
+        <source>オプション</source>
+        <translation>Options…</translation>
+    </message>
+    <message>
+        <source>バージョン</source>
+        <translation>About Velmora</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Picture missing</translation>
+    </message>
+    <message>
+        <source>指定されたファイルが存在しません。</source>
+        <translation>The chosen picture file does not exist. Choose another one.</translation>
+    </message>
+    <message>
+        <source>画像ファイルを読み込めません。
+%1
+%2</source>
+        <translation>The picture file could not be read.
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした。
+%1</source>
+        <translation>The settings could not be saved.
+%1</translation>
+    </message>
+    <message>
+        <source>設定ファイルが通常のファイルではないため、保存しませんでした。
+%1</source>
+        <translation>The settings file is not a regular file, so nothing was saved.
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ColorTable</name>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>青色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>赤色</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>緑色</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>黄色</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>黒色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>空色</source>
+        <translation>Sky blue</translation>
+    </message>
+    <message>
+        <source>灰色(暗)</source>
+        <translation>Dark grey</translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>灰色(明)</source>
+        <translation>Light grey</translation>
+    </message>
+    <message>
+        <source>濃緑色</source>
+        <translation>Dark green</translation>
+    </message>
+    <message>
+        <source>栗色</source>
+        <translation>Maroon</translation>
+    </message>
+    <message>
+        <source>濃紺色</source>
+        <translation>Navy</translation>
+    </message>
+    <message>
+        <source>黄緑色</source>
+        <translation>Yellow-green</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>銀色</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>暗青緑色</source>
+        <translation>Dark teal</translation>
+    </message>
+    <message>
+        <source>赤紫色</source>
+        <translation>Magenta</translation>
+    </message>
+</context>
+<context>
+    <name>DialColourDialog</name>
+    <message>
+        <source>針の色</source>
+        <translation>Hand colour</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DialFaceDialog</name>
+    <message>
+        <source>オリジナル文字盤</source>
+        <translation>Original Dial Faces</translation>
+    </message>
+    <message>
+        <source>ファイルを選択</source>
+        <translation>Load a dial face from a file</translation>
+    </message>
+    <message>
+        <source>文字盤 1</source>
+        <translation>Dial face 1</translation>
+    </message>
+    <message>
+        <source>文字盤 2</source>
+        <translation>Dial face 2</translation>
+    </message>
+    <message>
+        <source>文字盤 3</source>
+        <translation>Dial face 3</translation>
+    </message>
+    <message>
+        <source>画像ファイルの文字盤</source>
+        <translation>Dial face from a file</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>選択ファイルの消去</source>
+        <translation>Remove the dial face from a file</translation>
+    </message>
+    <message>
+        <source>すべてのﾌｧｲﾙ</source>
+        <translation>All supported files</translation>
+    </message>
+    <message>
+        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
+        <translation>Bitmaps</translation>
+    </message>
+    <message>
+        <source>ｱｲｺﾝ</source>
+        <translation>Icons</translation>
+    </message>
+    <message>
+        <source>ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ</source>
+        <translation>Enhanced metafiles</translation>
+    </message>
+    <message>
+        <source>ﾒﾀﾌｧｲﾙ</source>
+        <translation>Metafiles</translation>
+    </message>
+</context>
+<context>
+    <name>HandColourDialog</name>
+    <message>
+        <source>針の色</source>
+        <translation>Hand colour</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>オプション</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>画像サイズをフォームに合わせて表示する</source>
+        <translation>Fit the picture to the clock</translation>
+    </message>
+    <message>
+        <source>画像の上に文字盤を出す</source>
+        <translation>Show the dial over the picture</translation>
+    </message>
+    <message>
+        <source>針と文字盤の色を同じにする</source>
+        <translation>Hands and dial in the same colour</translation>
+    </message>
+    <message>
+        <source>針と文字盤を消す</source>
+        <translation>Hide the hands and the dial</translation>
+    </message>
+    <message>
+        <source>画像の中央を表示</source>
+        <translation>Show the centre of the picture</translation>
+    </message>
+    <message>
+        <source>常に前に表示</source>
+        <translation>Always on top</translation>
+    </message>
+    <message>
+        <source>秒針を表示しない</source>
+        <translation>Hide the second hand</translation>
+    </message>
+    <message>
+        <source>オリジナルの文字盤を使う</source>
+        <translation>Use an original dial face</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PictureCache</name>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation>It is not a regular file.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecoder</name>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。</source>
+        <translation>The picture is too large (%1 × %2 pixels). The clock shows pictures of up to 16384 × 16384 pixels.</translation>
+    </message>
+    <message>
+        <source>画像が空です。</source>
+        <translation>The picture is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureListDialog</name>
+    <message>
+        <source>画像ファイル</source>
+        <translation>Picture files</translation>
+    </message>
+    <message>
+        <source>画像ファイル 1</source>
+        <translation>Picture file 1</translation>
+    </message>
+    <message>
+        <source>画像ファイル 2</source>
+        <translation>Picture file 2</translation>
+    </message>
+    <message>
+        <source>画像ファイル 3</source>
+        <translation>Picture file 3</translation>
+    </message>
+    <message>
+        <source>画像ファイル 4</source>
+        <translation>Picture file 4</translation>
+    </message>
+    <message>
+        <source>画像ファイル 5</source>
+        <translation>Picture file 5</translation>
+    </message>
+    <message>
+        <source>画像ファイル 6</source>
+        <translation>Picture file 6</translation>
+    </message>
+    <message>
+        <source>画像ファイル 1 を選択</source>
+        <translation>Choose picture file 1</translation>
+    </message>
+    <message>
+        <source>画像ファイル 2 を選択</source>
+        <translation>Choose picture file 2</translation>
+    </message>
+    <message>
+        <source>画像ファイル 3 を選択</source>
+        <translation>Choose picture file 3</translation>
+    </message>
+    <message>
+        <source>画像ファイル 4 を選択</source>
+        <translation>Choose picture file 4</translation>
+    </message>
+    <message>
+        <source>画像ファイル 5 を選択</source>
+        <translation>Choose picture file 5</translation>
+    </message>
+    <message>
+        <source>画像ファイル 6 を選択</source>
+        <translation>Choose picture file 6</translation>
+    </message>
+    <message>
+        <source>画像ファイル 1 の消去</source>
+        <translation>Clear picture file 1</translation>
+    </message>
+    <message>
+        <source>画像ファイル 2 の消去</source>
+        <translation>Clear picture file 2</translation>
+    </message>
+    <message>
+        <source>画像ファイル 3 の消去</source>
+        <translation>Clear picture file 3</translation>
+    </message>
+    <message>
+        <source>画像ファイル 4 の消去</source>
+        <translation>Clear picture file 4</translation>
+    </message>
+    <message>
+        <source>画像ファイル 5 の消去</source>
+        <translation>Clear picture file 5</translation>
+    </message>
+    <message>
+        <source>画像ファイル 6 の消去</source>
+        <translation>Clear picture file 6</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
+        <translation>Bitmaps</translation>
+    </message>
+    <message>
+        <source>その他の画像</source>
+        <translation>Other pictures</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>&apos;%1&apos; のﾃﾞｰﾀ型が不正です</source>
+        <translation>The stored setting &apos;%1&apos; has the wrong type; its default is used.</translation>
+    </message>
+    <message>
+        <source>設定ファイルが通常のファイルではないため、読み込めませんでした。
+%1</source>
+        <translation>The settings file is not a regular file, so it was not read.
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Velmora は既に起動しています。そちらを前面に出しました。</source>
+        <translation>Velmora is already running; it has been brought to the front.</translation>
+    </message>
+</context>
+</TS>

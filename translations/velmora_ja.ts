@@ -1,0 +1,406 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="ja_JP">
+<context>
+    <name>ClockWindow</name>
+    <message>
+        <source>%1時%2分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>針の色の変更</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤の色変更</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイルの変更</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤を指定する</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オプション</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>バージョン</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定されたファイルが存在しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイルを読み込めません。
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルが通常のファイルではないため、保存しませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColorTable</name>
+    <message>
+        <source>白色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>青色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>赤色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>緑色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黄色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黒色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰色(暗)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰色(明)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>濃緑色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>栗色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>濃紺色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黄緑色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>銀色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暗青緑色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>赤紫色</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialColourDialog</name>
+    <message>
+        <source>針の色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialFaceDialog</name>
+    <message>
+        <source>オリジナル文字盤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイルの文字盤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>選択ファイルの消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>すべてのﾌｧｲﾙ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ｱｲｺﾝ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ﾒﾀﾌｧｲﾙ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HandColourDialog</name>
+    <message>
+        <source>針の色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>オプション</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像サイズをフォームに合わせて表示する</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像の上に文字盤を出す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>針と文字盤の色を同じにする</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>針と文字盤を消す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像の中央を表示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常に前に表示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒針を表示しない</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オリジナルの文字盤を使う</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureCache</name>
+    <message>
+        <source>通常のファイルではありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecoder</name>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が空です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureListDialog</name>
+    <message>
+        <source>画像ファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 1 を選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 2 を選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 3 を選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 4 を選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 5 を選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 6 を選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 1 の消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 2 の消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 3 の消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 4 の消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 5 の消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 6 の消去</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>その他の画像</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>&apos;%1&apos; のﾃﾞｰﾀ型が不正です</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルが通常のファイルではないため、読み込めませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Velmora は既に起動しています。そちらを前面に出しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
