@@ -59,6 +59,8 @@ private slots:
     void drawOutsideTheTick_data();
     void drawOutsideTheTick();
     void failedDrawIsTriedAgain();
+    void nextTickIsDue_data();
+    void nextTickIsDue();
 };
 
 void TestTick::firstTickIsANewHour_data()
@@ -273,6 +275,40 @@ void TestTick::failedDrawIsTriedAgain()
     QCOMPARE(clock.tick.lastSecond(), 0);
     clock.tick.drawn();
     QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::None);
+}
+
+void TestTick::nextTickIsDue_data()
+{
+    QTest::addColumn<int>("hideSecondHand");
+    QTest::addColumn<QTime>("previous"); // a tick before, drawn if due
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("milliseconds");
+
+    QTest::newRow("second hand shown: just after the next second")
+        << 0 << QTime(10, 5, 0) << QTime(10, 5, 1, 250) << 751;
+    QTest::newRow("hidden, a draw this minute: just after the next minute")
+        << 1 << QTime(10, 4, 59) << QTime(10, 5, 1, 250) << 58751;
+    QTest::newRow("hidden, the minute already shown: the next minute")
+        << 1 << QTime(10, 5, 1) << QTime(10, 5, 30, 0) << 30001;
+    // At 10:06:00 the second equals the last drawn one (0), so nothing is drawn yet: the face
+    // waits for 10:06:01, a second away.
+    QTest::newRow("hidden, new minute not drawn: the next second")
+        << 1 << QTime(10, 5, 0) << QTime(10, 6, 0, 2) << 999;
+}
+
+void TestTick::nextTickIsDue()
+{
+    QFETCH(int, hideSecondHand);
+    QFETCH(QTime, previous);
+    QFETCH(QTime, now);
+    QFETCH(int, milliseconds);
+
+    TickFixture clock;
+    clock.settings.hideSecondHand = hideSecondHand;
+    clock.tickAt(previous);
+    clock.now = now;
+    const ClockTick::Action action = clock.tick.advance(clock.settings);
+    QCOMPARE(clock.tick.millisecondsToNextTick(clock.settings, action), milliseconds);
 }
 
 QTEST_GUILESS_MAIN(TestTick)

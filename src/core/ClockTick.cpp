@@ -22,6 +22,7 @@ void ClockTick::setTimeSource(TimeSource timeSource)
 void ClockTick::sample()
 {
     const QTime now = m_timeSource();
+    m_millisecond = now.msec();
     m_hour = now.hour();
     m_minute = now.minute();
     m_second = now.second();
@@ -83,4 +84,17 @@ void ClockTick::drawn()
     if (m_recordMinute)
         m_lastMinute = m_minute;
     m_lastSecond = m_second;
+}
+
+int ClockTick::millisecondsToNextTick(const Settings &settings, Action action) const
+{
+    // Just after the next full second, from the time sampled, so that the drift of one tick never
+    // adds up and no second is skipped.
+    const int toNextSecond = 1000 - m_millisecond + 1;
+    // With the second hand hidden the face changes once a minute: once it shows this minute, the
+    // next tick is due just after the next full minute.
+    const bool minuteShown = action == Action::Draw || m_minute == m_lastMinute;
+    if (settings.hideSecondHand == 0 || !minuteShown)
+        return toNextSecond;
+    return (59 - m_second) * 1000 + toNextSecond;
 }

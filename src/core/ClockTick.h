@@ -40,6 +40,10 @@ public:
     // call drawn() once it has been drawn.
     void sampleNow();
 
+    // How long after the time sampled last the next tick is due, given what this tick does: the
+    // next second, or the next minute once the face shows this minute with the second hand hidden.
+    int millisecondsToNextTick(const Settings &settings, Action action) const;
+
     // The next picture of the list, or the first after the last.
     void nextPicture(const Settings &settings);
 
@@ -65,6 +69,7 @@ private:
     qint32 m_hour = 0;
     qint32 m_minute = 0;
     qint32 m_second = 0;
+    int m_millisecond = 0;
     qint32 m_lastHour = 25; // no hour: the first tick counts as a new hour
     qint32 m_lastMinute = 0;
     qint32 m_lastSecond = 0;

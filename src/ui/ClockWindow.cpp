@@ -167,19 +167,14 @@ void ClockWindow::setStayOnTop(bool onTop)
     }
 }
 
-void ClockWindow::armTimer()
-{
-    // Just after the next full second, from the clock itself, so that the drift of one tick never
-    // adds up and no second is skipped.
-    m_tickTimer->start(1000 - QTime::currentTime().msec() + 1);
-}
-
 void ClockWindow::tick()
 {
-    // Re-armed first: a dialog opened below runs its own loop, and the clock goes on inside it.
-    armTimer();
+    // The time is read once, by the tick; the timer is re-armed before anything below can open a
+    // dialog, whose own loop the clock goes on inside.
+    const ClockTick::Action action = m_tick.advance(m_settings);
+    m_tickTimer->start(m_tick.millisecondsToNextTick(m_settings, action));
 
-    if (m_tick.advance(m_settings) == ClockTick::Action::Draw) {
+    if (action == ClockTick::Action::Draw) {
         drawFace();
         m_tick.drawn();
     }
@@ -203,6 +198,9 @@ bool ClockWindow::redraw()
 {
     // A change shows at once, under the tick's own rule for a missing picture.
     m_tick.sampleNow();
+    // A change may show the second hand again: the next tick comes at the next second.
+    if (m_tickTimer->isActive())
+        m_tickTimer->start(m_tick.millisecondsToNextTick(m_settings, ClockTick::Action::Draw));
     const bool pictureShown = drawFace();
     m_tick.drawn();
     if (m_settings.pictureCount != 0 && !m_tick.currentPictureExists(m_settings))

@@ -104,7 +104,6 @@ protected:
 private:
     void createMenu();
     void loadUserDialFace();
-    void armTimer();
     // The time the face shows, in words, as far as its hands tell it.
     QString shownTime() const;
     void promptForMissingPicture();
