@@ -4,7 +4,9 @@
 
 #include "ui/ClockWindow.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -35,6 +37,13 @@ public:
         now = time;
         form->tick();
         form->tickTimer()->stop();
+    }
+
+    // Waits until the clock's watch on its picture files has seen what is on disk at `path` now.
+    void waitUntilSeen(const QString &path)
+    {
+        QTRY_VERIFY(form->pictureFiles().isFile(path) == QFileInfo(path).isFile()
+                    && form->pictureFiles().identity(path) == FileIdentity::of(path));
     }
 
     // A picture file in the fixture's folder, filled with one colour.

@@ -423,7 +423,7 @@ void TestClockWindow::missingPictureIsPromptedOnce()
 
     // Back, the picture shows at the next tick.
     if (files <= 6) {
-        clock.makePicture("gone.bmp", Qt::red);
+        clock.waitUntilSeen(clock.makePicture("gone.bmp", Qt::red));
         clock.tickAt({hour, 0, 5});
         QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
     }
@@ -501,7 +501,7 @@ void TestClockWindow::pictureReplacedOnDiskShowsAtNextDraw()
     QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
 
     // Same name, same size, rewritten in place within the same second.
-    clock.makePicture("picture.bmp", Qt::blue);
+    clock.waitUntilSeen(clock.makePicture("picture.bmp", Qt::blue));
     QVERIFY(form.redraw());
     QCOMPARE(form.face().pixel(5, 5), qRgb(0, 0, 255));
 }
@@ -530,11 +530,12 @@ void TestClockWindow::unreadablePictureIsReportedOnce()
     QVERIFY(handsShown(clock.form->face()));
 
     // Mended, the picture shows at the next second; broken again, it is news again.
-    clock.makePicture("broken.bmp", Qt::green);
+    clock.waitUntilSeen(clock.makePicture("broken.bmp", Qt::green));
     clock.tickAt({10, 0, 4});
     QCOMPARE(clock.draws.size(), 4);
     QCOMPARE(clock.form->face().pixel(5, 5), qRgb(0, 255, 0));
     writeGarbage("still not a picture");
+    clock.waitUntilSeen(path);
     clock.tickAt({10, 0, 5});
     QTRY_COMPARE(watcher.boxes.size(), 2);
 }

@@ -22,9 +22,10 @@ PictureCache::Result PictureCache::decode(const Key &key)
     return result;
 }
 
-PictureCache::State PictureCache::request(const QString &path, PicturePlacement placement, int side)
+PictureCache::State PictureCache::request(const FileIdentity &file, PicturePlacement placement, int side)
 {
-    const Key key{FileIdentity::of(path), placement, side};
+    const QString &path = file.path;
+    const Key key{file, placement, side};
     if (m_shown == key)
         return State::Ready;
     if (key.file == m_failed)

@@ -28,7 +28,8 @@ public:
     // Decoding on the calling thread, for tests that draw and look at once.
     void setBlocking(bool blocking) { m_blocking = blocking; }
 
-    State request(const QString &path, PicturePlacement placement, int side);
+    // `file` is the version of `path` known now.
+    State request(const FileIdentity &file, PicturePlacement placement, int side);
 
     const PlacedPicture &picture() const { return m_picture; }
     const FileIdentity &failedFile() const { return m_failed; }

@@ -53,6 +53,14 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
         saveSettings();
     });
 
+    // The tick learns of the picture files from the watch on them, not from the disk.
+    m_tick.setFileCheck([this](const QString &path) { return m_files.isFile(path); });
+    // A picture file that goes, comes back or is rewritten shows at once, even while the clock
+    // wakes only once a minute. A stopped clock (tests drive its ticks by hand) waits for its tick.
+    connect(&m_files, &PictureFiles::changed, this, [this] {
+        if (m_tickTimer->isActive())
+            redraw();
+    });
     // A picture read off the GUI thread shows as soon as it is there.
     connect(&m_picture, &PictureCache::decoded, this, [this] { redraw(); });
 
@@ -225,7 +233,7 @@ const PlacedPicture *ClockWindow::currentPicture()
         choosePictures();
         return &m_picture.picture();
     }
-    switch (m_picture.request(path, ClockRenderer::placement(m_settings), ClockRenderer::Side)) {
+    switch (m_picture.request(m_files.identity(path), ClockRenderer::placement(m_settings), ClockRenderer::Side)) {
     case PictureCache::State::Ready:
         m_reportedPicture = {};
         return &m_picture.picture();

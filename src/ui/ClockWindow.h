@@ -19,6 +19,7 @@
 #include "core/ClockTick.h"
 #include "core/FileIdentity.h"
 #include "core/PictureCache.h"
+#include "core/PictureFiles.h"
 #include "core/Settings.h"
 
 #include <QImage>
@@ -60,6 +61,7 @@ public:
     const QImage &face() const { return m_face; }
     const ImageList &originalFaces() const { return m_originalFaces; }
     const ClockTick &clockTick() const { return m_tick; }
+    PictureFiles &pictureFiles() { return m_files; }
     QTimer *tickTimer() const { return m_tickTimer; }
     QMenu *menu() const { return m_menu; }
     QAction *dialColourAction() const { return m_dialColourAction; }
@@ -119,6 +121,7 @@ private:
     ClockTick m_tick;
     QTimer *m_tickTimer = nullptr;
     QImage m_face;
+    PictureFiles m_files;
     PictureCache m_picture;
     // What the background was composed from.
     struct BackgroundKey
