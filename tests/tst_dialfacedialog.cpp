@@ -7,8 +7,10 @@
 #include "ui/DialFaceDialog.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 
 class TestDialFaceDialog : public QObject
@@ -17,6 +19,8 @@ class TestDialFaceDialog : public QObject
 
 private slots:
     void form();
+    void placedWhollyOnTheScreen_data();
+    void placedWhollyOnTheScreen();
     void selection_data();
     void selection();
     void clickingAPreviewChoosesIt();
@@ -70,7 +74,8 @@ void TestDialFaceDialog::form()
     DialFaceDialog dialog(Settings{}, Artwork::originalDialFaces());
     QCOMPARE(dialog.windowTitle(), "オリジナル文字盤");
     QCOMPARE(dialog.size(), QSize(544, 231));
-    QCOMPARE(dialog.pos(), QPoint(561, 453));
+    QCOMPARE(dialog.pos(), placeOnScreen(QRect(DialFaceDialog::DesignedPlace, dialog.size()),
+                                         QGuiApplication::primaryScreen()->availableGeometry()));
     QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // an ordinary window that can be resized
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -99,6 +104,25 @@ void TestDialFaceDialog::form()
         names << choice->accessibleName();
     QCOMPARE(names.size(), 4);
     QVERIFY(!names.contains(QString()));
+}
+
+void TestDialFaceDialog::placedWhollyOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("place");
+
+    // The dialog is 544 × 231, meant for (561, 453).
+    QTest::newRow("fits: where it was designed") << QRect(0, 0, 1280, 1024) << QPoint(561, 453);
+    QTest::newRow("too far right and down") << QRect(0, 0, 1024, 600) << QPoint(480, 369);
+    QTest::newRow("a screen to the left of the primary") << QRect(-1280, 0, 1280, 1024) << QPoint(-544, 453);
+    QTest::newRow("smaller than the dialog: its top-left corner") << QRect(0, 0, 400, 200) << QPoint(0, 0);
+}
+
+void TestDialFaceDialog::placedWhollyOnTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, place);
+    QCOMPARE(placeOnScreen(QRect(QPoint(561, 453), QSize(544, 231)), screen), place);
 }
 
 void TestDialFaceDialog::selection_data()

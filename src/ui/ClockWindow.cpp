@@ -336,7 +336,7 @@ bool ClockWindow::saveSettings()
 
 void ClockWindow::chooseHandColour()
 {
-    auto *dialog = new HandColourDialog(m_settings.handColour);
+    auto *dialog = new HandColourDialog(m_settings.handColour, this);
     connect(dialog, &HandColourDialog::applied, this, [this](ColorValue colour, qint32 index) {
         m_settings.applyHandColour(colour, index);
         redraw();
@@ -347,7 +347,7 @@ void ClockWindow::chooseHandColour()
 
 void ClockWindow::chooseDialColour()
 {
-    auto *dialog = new DialColourDialog(m_settings.dialColourIndex);
+    auto *dialog = new DialColourDialog(m_settings.dialColourIndex, this);
     connect(dialog, &DialColourDialog::applied, this, [this](qint32 index) {
         m_settings.applyDialColour(index);
         redraw();
@@ -358,7 +358,7 @@ void ClockWindow::chooseDialColour()
 
 void ClockWindow::choosePictures()
 {
-    runModalDialog(new PictureListDialog(m_settings), [this](PictureListDialog &dialog) {
+    runModalDialog(new PictureListDialog(m_settings, this), [this](PictureListDialog &dialog) {
         m_settings.setPictures(dialog.pictures());
         // A picture still missing after the list was confirmed is one the user has just seen
         // there: asking again at once would reopen the list for good.
@@ -370,7 +370,7 @@ void ClockWindow::choosePictures()
 
 void ClockWindow::chooseDialFace()
 {
-    auto *dialog = new DialFaceDialog(m_settings, m_originalFaces);
+    auto *dialog = new DialFaceDialog(m_settings, m_originalFaces, this);
     connect(dialog, &DialFaceDialog::userFaceChanged, this,
             [this](const ImageList &faces, const QString &file, qint32 mask) {
                 m_originalFaces = faces;
@@ -389,7 +389,7 @@ void ClockWindow::chooseDialFace()
 
 void ClockWindow::editOptions()
 {
-    runModalDialog(new OptionsDialog(m_settings, isStayOnTop()), [this](OptionsDialog &dialog) {
+    runModalDialog(new OptionsDialog(m_settings, isStayOnTop(), this), [this](OptionsDialog &dialog) {
         const DisplayOptions options = dialog.options();
         m_settings.applyOptions(options);
         m_dialColourAction->setEnabled(options.showDial);
@@ -402,7 +402,7 @@ void ClockWindow::editOptions()
 
 void ClockWindow::showAbout()
 {
-    runModalDialog(new AboutDialog);
+    runModalDialog(new AboutDialog(this));
 }
 
 void ClockWindow::showEvent(QShowEvent *)

@@ -7,11 +7,24 @@
 #include "ui/FormFont.h"
 #include "ui/PictureChooser.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 constexpr int BuiltInFaces = 3;
 
 } // namespace
+
+QPoint placeOnScreen(const QRect &wanted, const QRect &screen)
+{
+    if (screen.contains(wanted))
+        return wanted.topLeft();
+    // Pulled in just far enough; a dialog larger than the screen starts at its top-left corner.
+    const int x = qMax(screen.left(), qMin(wanted.left(), screen.right() + 1 - wanted.width()));
+    const int y = qMax(screen.top(), qMin(wanted.top(), screen.bottom() + 1 - wanted.height()));
+    return {x, y};
+}
 
 DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &originalFaces, QWidget *parent)
     : FixedDialog(parent)
@@ -25,7 +38,9 @@ DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &origin
     ui->setupUi(this);
     setFont(formFont());
     widenToCaptions(this);
-    move(561, 453); // a place of its own, not centred on the screen
+    // A place of its own, not centred: there when it fits on the screen, else wholly on it.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    move(placeOnScreen(QRect(DesignedPlace, size()), screen->availableGeometry()));
     previews = {ui->face0Preview, ui->face1Preview, ui->face2Preview, ui->face3Preview};
     choices = {ui->face0Choice, ui->face1Choice, ui->face2Choice, ui->face3Choice};
     ui->loadButton->setIcon(QIcon(Artwork::loadGlyph()));

@@ -13,6 +13,10 @@ namespace Ui {
 class DialFaceDialog;
 }
 
+// Where a window meant for `wanted` goes: there when it lies wholly on `screen`, else moved just
+// far enough to lie wholly on it.
+QPoint placeOnScreen(const QRect &wanted, const QRect &screen);
+
 // The original dial dialog: one of the built-in faces of marks, or a face of the user's own loaded
 // from a picture with black or white as its transparent colour. Unlike the other dialogs it is an
 // ordinary window that can be resized.
@@ -29,6 +33,9 @@ public:
     std::unique_ptr<Ui::DialFaceDialog> ui;
     QList<QLabel *> previews;      // faces 0 to 3
     QList<QRadioButton *> choices; // faces 0 to 3
+
+    // Where the dialog is meant to open.
+    static constexpr QPoint DesignedPlace{561, 453};
 
     // The face checked; none when no face is.
     std::optional<qint32> chosenFace() const;

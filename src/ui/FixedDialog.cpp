@@ -1,6 +1,7 @@
 #include "ui/FixedDialog.h"
 
 #include "ui/FormFont.h"
+#include "ui/X11Window.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -58,4 +59,11 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void FixedDialog::showEvent(QShowEvent *event)
+{
+    // A dialog belongs to the clock, which has no task-bar entry either.
+    X11Window::keepOffTaskBar(this);
+    QDialog::showEvent(event);
 }

@@ -26,6 +26,7 @@ protected:
     // The button that Esc presses, wherever the focus is.
     void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAbstractButton *m_cancelButton = nullptr;

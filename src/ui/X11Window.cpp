@@ -8,7 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <initializer_list>
+#include <vector>
 #include <memory>
 #endif
 
@@ -34,6 +35,32 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 } // namespace
 
+#ifdef VELMORA_HAVE_XCB
+namespace {
+
+// Adds states to a window that is not mapped yet; Qt keeps them when it maps the window.
+void addStates(xcb_connection_t *c, xcb_window_t id, std::initializer_list<const char *> names)
+{
+    std::vector<xcb_atom_t> states;
+    for (const char *name : names)
+        states.push_back(atom(c, name));
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.data());
+}
+
+} // namespace
+#endif
+
+void X11Window::keepOffTaskBar([[maybe_unused]] QWidget *window)
+{
+#ifdef VELMORA_HAVE_XCB
+    if (xcb_connection_t *c = connection()) {
+        addStates(c, xcb_window_t(window->winId()), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+        xcb_flush(c);
+    }
+#endif
+}
+
 void X11Window::showAsDesktopClock([[maybe_unused]] QWidget *window)
 {
 #ifdef VELMORA_HAVE_XCB
@@ -41,11 +68,7 @@ void X11Window::showAsDesktopClock([[maybe_unused]] QWidget *window)
     if (!c)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    // Qt keeps the states already set here when it maps the window.
-    const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                                 atom(c, "_NET_WM_STATE_STICKY")};
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        uint32_t(std::size(states)), states);
+    addStates(c, id, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"});
     // Desktop 0xFFFFFFFF is every workspace, as the sticky state asks for.
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
