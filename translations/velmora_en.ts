@@ -144,6 +144,21 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>お好みの画像の上に針を描く、デスクトップのアナログ時計。</source>
+        <translation>An analog clock on the desktop, over a picture of your choice.</translation>
+    </message>
+    <message>
+        <source>保存された位置ではなく、プライマリ画面の左上に時計を表示します。</source>
+        <translation>Shows the clock in the top-left corner of the primary screen, not at its saved place.</translation>
+    </message>
+    <message>
+        <source>不明な引数です: %1</source>
+        <translation>Unknown argument: %1</translation>
+    </message>
+</context>
+<context>
     <name>DialColourDialog</name>
     <message>
         <source>針の色</source>
@@ -386,6 +401,17 @@
     <message>
         <source>その他の画像</source>
         <translation>Other pictures</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。</source>
+        <translation>velmora: no display to show the clock on (DISPLAY is not set).</translation>
+    </message>
+    <message>
+        <source>velmora: ディスプレイ %1 に接続できません。</source>
+        <translation>velmora: can't connect to the display %1.</translation>
     </message>
 </context>
 <context>

@@ -140,6 +140,21 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>お好みの画像の上に針を描く、デスクトップのアナログ時計。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存された位置ではなく、プライマリ画面の左上に時計を表示します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不明な引数です: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialColourDialog</name>
     <message>
         <source>針の色</source>
@@ -381,6 +396,17 @@
     </message>
     <message>
         <source>その他の画像</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: ディスプレイ %1 に接続できません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
