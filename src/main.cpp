@@ -7,9 +7,11 @@
 #include "ui/CommandLine.h"
 #include "ui/FormFont.h"
 #include "ui/Languages.h"
+#include "ui/Platform.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     CommandLine commandLine;
     {
         // Read before QApplication, which can't start without a display.

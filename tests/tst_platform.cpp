@@ -21,9 +21,42 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private slots:
+    void choosePlatform_data();
+    void choosePlatform();
     void missingDisplay_data();
     void missingDisplay();
 };
+
+void TestPlatform::choosePlatform_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("X11 session") << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=x11"} << QByteArray();
+    QTest::newRow("X server alone") << QStringList{"DISPLAY=:0"} << QByteArray();
+    QTest::newRow("Wayland session with XWayland") << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0",
+                                                                  "XDG_SESSION_TYPE=wayland"}
+                                                   << QByteArray("xcb");
+    QTest::newRow("WAYLAND_DISPLAY only tells it") << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"}
+                                                   << QByteArray("xcb");
+    QTest::newRow("XDG_SESSION_TYPE only tells it") << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=wayland"}
+                                                    << QByteArray("xcb");
+    QTest::newRow("Wayland alone: Qt chooses") << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}
+                                               << QByteArray();
+    QTest::newRow("DISPLAY empty") << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=wayland-0"} << QByteArray();
+    QTest::newRow("the user's choice stays") << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:0",
+                                                            "WAYLAND_DISPLAY=wayland-0"}
+                                             << QByteArray();
+    QTest::newRow("an empty QT_QPA_PLATFORM chooses nothing") << QStringList{"QT_QPA_PLATFORM=", "DISPLAY=:0",
+                                                                             "XDG_SESSION_TYPE=wayland"}
+                                                              << QByteArray("xcb");
+}
+
+void TestPlatform::choosePlatform()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, platform);
+    QCOMPARE(::choosePlatform(environmentOf(environment)), platform);
+}
 
 void TestPlatform::missingDisplay_data()
 {

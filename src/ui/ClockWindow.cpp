@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -310,9 +311,12 @@ bool ClockWindow::saveSettingsForSessionEnd()
 
 bool ClockWindow::saveSettings()
 {
-    adoptServerPosition();
-    m_settings.windowLeft = x();
-    m_settings.windowTop = y();
+    // Wayland tells no window where it is: the stored place stays.
+    if (!QGuiApplication::platformName().startsWith(u"wayland")) {
+        adoptServerPosition();
+        m_settings.windowLeft = x();
+        m_settings.windowTop = y();
+    }
     QString failedFile;
     SettingsStore::SaveFailure failure{};
     if (SettingsStore::save(m_settings, &failedFile, &failure))

@@ -1,5 +1,6 @@
 #include "ui/Platform.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QString>
@@ -25,6 +26,16 @@ bool canConnect(const QString &display)
 }
 
 } // namespace
+
+QByteArray choosePlatform(const QProcessEnvironment &environment)
+{
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty()
+        || environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return {};
+    const bool wayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()
+        || environment.value(QStringLiteral("XDG_SESSION_TYPE")) == u"wayland";
+    return wayland ? QByteArrayLiteral("xcb") : QByteArray();
+}
 
 QString missingDisplay(const QProcessEnvironment &environment, const QString &platform, const QString &display)
 {
