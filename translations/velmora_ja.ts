@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="ja_JP">
 <context>
+    <name>Autostart</name>
+    <message>
+        <source>ログイン時の起動を変更できませんでした。
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダを作成できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ClockWindow</name>
     <message>
         <source>%1時%2分</source>
@@ -61,6 +74,10 @@
     <message>
         <source>設定ファイルが通常のファイルではないため、保存しませんでした。
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ログイン時に起動</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -151,6 +168,14 @@
     </message>
     <message>
         <source>不明な引数です: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ログイン時の起動を on (有効) または off (無効) にして終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--autostart には on か off を指定してください: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

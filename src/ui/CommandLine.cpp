@@ -1,5 +1,6 @@
 #include "ui/CommandLine.h"
 
+#include "core/Autostart.h"
 #include "ui/Platform.h"
 
 #include <QCommandLineOption>
@@ -29,6 +30,10 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
     const QCommandLineOption resetPosition(QStringLiteral("reset-position"),
                                            tr("保存された位置ではなく、プライマリ画面の左上に時計を表示します。"));
     parser.addOption(resetPosition);
+    const QCommandLineOption autostart(QStringLiteral("autostart"),
+                                       tr("ログイン時の起動を on (有効) または off (無効) にして終了します。"),
+                                       QStringLiteral("on|off"));
+    parser.addOption(autostart);
 
     // Qt's own options, which QApplication takes out of the arguments after this; the session
     // manager restarts the clock with -session.
@@ -46,10 +51,12 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         parser.addOption(option);
     }
 
-    if (!parser.parse(arguments)) {
-        print(stderr, QStringLiteral("velmora: %1\n\n%2").arg(parser.errorText(), parser.helpText()));
+    const auto badArguments = [&parser](const QString &error) {
+        print(stderr, QStringLiteral("velmora: %1\n\n%2").arg(error, parser.helpText()));
         return BadArguments;
-    }
+    };
+    if (!parser.parse(arguments))
+        return badArguments(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         print(stdout, parser.helpText());
         return 0;
@@ -59,17 +66,25 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
                                                    QCoreApplication::applicationVersion()));
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        print(stderr, QStringLiteral("velmora: %1\n\n%2")
-                          .arg(tr("不明な引数です: %1").arg(parser.positionalArguments().join(u' ')), parser.helpText()));
-        return BadArguments;
+    if (parser.isSet(autostart)) {
+        const QString value = parser.value(autostart);
+        if (value != u"on" && value != u"off")
+            return badArguments(tr("--autostart には on か off を指定してください: %1").arg(value));
+        QString error;
+        if (!Autostart::setEnabled(value == u"on", &error)) {
+            print(stderr, QStringLiteral("velmora: %1\n").arg(error));
+            return Failure;
+        }
+        return 0;
     }
+    if (!parser.positionalArguments().isEmpty())
+        return badArguments(tr("不明な引数です: %1").arg(parser.positionalArguments().join(u' ')));
     m_resetPosition = parser.isSet(resetPosition);
     const QString missing = missingDisplay(QProcessEnvironment::systemEnvironment(), parser.value(platform),
                                            parser.value(display));
     if (!missing.isEmpty()) {
         print(stderr, missing + u'\n');
-        return NoDisplay;
+        return Failure;
     }
     return std::nullopt;
 }

@@ -15,8 +15,9 @@ class CommandLine
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 
 public:
-    // Exit statuses besides 0: no display to show the clock on, and arguments not understood.
-    static constexpr int NoDisplay = 1;
+    // Exit statuses besides 0: no display to show the clock on or the autostart entry not
+    // changed, and arguments not understood.
+    static constexpr int Failure = 1;
     static constexpr int BadArguments = 2;
 
     // Reads `arguments` (the program's name first). Returns the status to exit with when the
