@@ -4,20 +4,36 @@
 #include "core/SingleInstance.h"
 #include "core/TerminationSignals.h"
 #include "ui/ClockWindow.h"
+#include "ui/CommandLine.h"
 #include "ui/FormFont.h"
 #include "ui/Languages.h"
+#include "ui/Platform.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QProcessEnvironment>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    CommandLine commandLine;
+    {
+        // Read before QApplication, which can't start without a display.
+        QCoreApplication core(argc, argv);
+        installTranslations(core, QLocale::system());
+        if (const std::optional<int> status = commandLine.process(QCoreApplication::arguments()))
+            return *status;
+    }
+
     QApplication app(argc, argv);
     importBmpPlugin(); // every BMP the clock shows goes through the project's own reader
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setWindowIcon(Artwork::programIcon());
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
     // end the program either. The program ends when the clock window closes.
@@ -54,6 +70,8 @@ int main(int argc, char *argv[])
                      &ClockWindow::saveSettingsForSessionEnd);
 
     window.load();
+    if (commandLine.resetPosition())
+        window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // Closed while a dialog of the load was open: the main loop would never be told to quit.
     if (closed)
         return 0;

@@ -11,10 +11,12 @@
 #include "ui_OptionsDialog.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QWindow>
 
@@ -30,6 +32,7 @@ private slots:
     void loadAppliesToTheWindow();
     void wrongTypeInTheStoreIsTold();
     void menuEntries();
+    void startAtLoginEntry();
     void exitSavesEverySettingAndCloses();
     void everyCloseRequestSavesAgain();
     void failedSaveIsToldAndTheCloseGoesOn();
@@ -121,9 +124,53 @@ void TestClockWindow::menuEntries()
     for (const QAction *action : form.menu()->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(entries, (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-",
-                                   "オプション", "バージョン", "-", "終了"}));
+                                   "オプション", "ログイン時に起動", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), form.dialColourAction());
     QCOMPARE(form.menu()->actions().at(3), form.dialFaceAction());
+}
+
+void TestClockWindow::startAtLoginEntry()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString entry = config.filePath(QStringLiteral("autostart/com.kestrune.Velmora.desktop"));
+    ClockFixture clock;
+    const ClockWindow &form = clock.start();
+    QAction *action = form.autostartAction();
+    const QList<QAction *> entries = form.menu()->actions();
+    QCOMPARE(entries.at(entries.indexOf(action) - 1)->text(), "オプション");
+    QVERIFY(action->isCheckable());
+    QVERIFY(!action->isChecked());
+
+    action->trigger();
+    QVERIFY(QFile::exists(entry));
+    QVERIFY(action->isChecked());
+    action->trigger();
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!action->isChecked());
+
+    // Made or removed elsewhere: the menu shows it as it opens.
+    QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("autostart"))));
+    QFile outside(entry);
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    emit form.menu()->aboutToShow();
+    QVERIFY(action->isChecked());
+    QVERIFY(outside.remove());
+    emit form.menu()->aboutToShow();
+    QVERIFY(!action->isChecked());
+
+    // A write that fails is told, and the entry shows as it is.
+    QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());
+    QFile blocker(config.filePath(QStringLiteral("autostart")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ModalWatcher watcher;
+    action->trigger();
+    QCOMPARE(watcher.boxes.size(), 1);
+    QVERIFY2(watcher.boxes[0].text.contains(entry), qPrintable(watcher.boxes[0].text));
+    QVERIFY(!action->isChecked());
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void TestClockWindow::exitSavesEverySettingAndCloses()

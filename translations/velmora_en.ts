@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ja_JP">
 <context>
+    <name>Autostart</name>
+    <message>
+        <source>ログイン時の起動を変更できませんでした。
+%1
+%2</source>
+        <translation>Could not change the start at login.
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>フォルダを作成できません。</source>
+        <translation>Can't create the folder.</translation>
+    </message>
+</context>
+<context>
     <name>ClockWindow</name>
     <message>
         <source>%1時%2分</source>
@@ -66,6 +81,10 @@
 %1</source>
         <translation>The settings file is not a regular file, so nothing was saved.
 %1</translation>
+    </message>
+    <message>
+        <source>ログイン時に起動</source>
+        <translation>Start at login</translation>
     </message>
 </context>
 <context>
@@ -141,6 +160,29 @@
     <message>
         <source>赤紫色</source>
         <translation>Magenta</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>お好みの画像の上に針を描く、デスクトップのアナログ時計。</source>
+        <translation>An analog clock on the desktop, over a picture of your choice.</translation>
+    </message>
+    <message>
+        <source>保存された位置ではなく、プライマリ画面の左上に時計を表示します。</source>
+        <translation>Shows the clock in the top-left corner of the primary screen, not at its saved place.</translation>
+    </message>
+    <message>
+        <source>不明な引数です: %1</source>
+        <translation>Unknown argument: %1</translation>
+    </message>
+    <message>
+        <source>ログイン時の起動を on (有効) または off (無効) にして終了します。</source>
+        <translation>Turns the start at login on or off, then exits.</translation>
+    </message>
+    <message>
+        <source>--autostart には on か off を指定してください: %1</source>
+        <translation>--autostart takes on or off: %1</translation>
     </message>
 </context>
 <context>
@@ -386,6 +428,17 @@
     <message>
         <source>その他の画像</source>
         <translation>Other pictures</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。</source>
+        <translation>velmora: no display to show the clock on (DISPLAY is not set).</translation>
+    </message>
+    <message>
+        <source>velmora: ディスプレイ %1 に接続できません。</source>
+        <translation>velmora: can&apos;t connect to the display %1.</translation>
     </message>
 </context>
 <context>

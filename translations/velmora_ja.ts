@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="ja_JP">
 <context>
+    <name>Autostart</name>
+    <message>
+        <source>ログイン時の起動を変更できませんでした。
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダを作成できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ClockWindow</name>
     <message>
         <source>%1時%2分</source>
@@ -61,6 +74,10 @@
     <message>
         <source>設定ファイルが通常のファイルではないため、保存しませんでした。
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ログイン時に起動</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -136,6 +153,29 @@
     </message>
     <message>
         <source>赤紫色</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>お好みの画像の上に針を描く、デスクトップのアナログ時計。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存された位置ではなく、プライマリ画面の左上に時計を表示します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不明な引数です: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ログイン時の起動を on (有効) または off (無効) にして終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--autostart には on か off を指定してください: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -381,6 +421,17 @@
     </message>
     <message>
         <source>その他の画像</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: ディスプレイ %1 に接続できません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 #include "ui/ClockWindow.h"
 
 #include "art/Artwork.h"
+#include "core/Autostart.h"
 #include "core/ClockRenderer.h"
 #include "core/SettingsStore.h"
 #include "ui/AboutDialog.h"
@@ -18,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -103,12 +105,25 @@ void ClockWindow::createMenu()
     m_dialFaceAction   = item(tr("文字盤を指定する"), &ClockWindow::chooseDialFace);
     m_menu->addSeparator();
     m_optionsAction    = item(tr("オプション"), &ClockWindow::editOptions);
+    m_autostartAction  = m_menu->addAction(tr("ログイン時に起動"));
+    m_autostartAction->setCheckable(true);
+    connect(m_autostartAction, &QAction::triggered, this, &ClockWindow::setStartAtLogin);
+    // The entry may have been changed from the shell or the desktop's own settings meanwhile.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_autostartAction->setChecked(Autostart::isEnabled()); });
     m_aboutAction      = item(tr("バージョン"), &ClockWindow::showAbout);
     m_menu->addSeparator();
     m_quitAction       = m_menu->addAction(tr("終了"));
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     m_dialColourAction->setEnabled(false);
     m_dialFaceAction->setEnabled(false);
+}
+
+void ClockWindow::setStartAtLogin(bool enabled)
+{
+    QString error;
+    if (!Autostart::setEnabled(enabled, &error))
+        QMessageBox::warning(nullptr, QStringLiteral("Velmora"), error);
+    m_autostartAction->setChecked(Autostart::isEnabled());
 }
 
 void ClockWindow::load()
@@ -316,9 +331,12 @@ bool ClockWindow::saveSettingsForSessionEnd()
 
 bool ClockWindow::saveSettings()
 {
-    adoptServerPosition();
-    m_settings.windowLeft = x();
-    m_settings.windowTop = y();
+    // Wayland tells no window where it is: the stored place stays.
+    if (!QGuiApplication::platformName().startsWith(u"wayland")) {
+        adoptServerPosition();
+        m_settings.windowLeft = x();
+        m_settings.windowTop = y();
+    }
     QString failedFile;
     SettingsStore::SaveFailure failure{};
     if (SettingsStore::save(m_settings, &failedFile, &failure))

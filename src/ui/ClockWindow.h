@@ -66,6 +66,7 @@ public:
     QMenu *menu() const { return m_menu; }
     QAction *dialColourAction() const { return m_dialColourAction; }
     QAction *dialFaceAction() const { return m_dialFaceAction; }
+    QAction *autostartAction() const { return m_autostartAction; }
     bool missingPrompted() const { return m_missingPrompted; }
 
     // One tick of the clock.
@@ -87,6 +88,8 @@ public:
     void chooseDialFace();
     void editOptions();
     void showAbout();
+    // Writes or removes the autostart entry; a failure is told and the entry shows as it is.
+    void setStartAtLogin(bool enabled);
 
 signals:
     void clockDrawn();
@@ -152,6 +155,7 @@ private:
     QAction *m_picturesAction = nullptr;
     QAction *m_dialFaceAction = nullptr;
     QAction *m_optionsAction = nullptr;
+    QAction *m_autostartAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QAction *m_quitAction = nullptr;
 

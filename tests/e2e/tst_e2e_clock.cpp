@@ -383,7 +383,7 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     QVERIFY(clock.start("10:09:30"));
     QVERIFY(!clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
 
-    const QString dialog = clock.openFromMenu({"Up", "Up", "Up"}, "Option"); // up from 終了
+    const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, "Option"); // up from 終了, past ログイン時に起動
     QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
     clickIn(dialog, 8 + 20, 104 + 8); // 常に前に表示
     clickIn(dialog, 8 + 37, 176 + 12); // OK

@@ -1,0 +1,33 @@
+#pragma once
+
+// CommandLine reads the program's arguments before any window can be made, so that --help and
+// --version work without a display. Qt's own options (-platform, -display, -session …) are
+// accepted and left for QApplication, which reads them again.
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
+    // Exit statuses besides 0: no display to show the clock on or the autostart entry not
+    // changed, and arguments not understood.
+    static constexpr int Failure = 1;
+    static constexpr int BadArguments = 2;
+
+    // Reads `arguments` (the program's name first). Returns the status to exit with when the
+    // program ends here, having printed what was asked for (help, the version, an error and the
+    // usage, or that there is no display); nothing when the clock is to start.
+    std::optional<int> process(const QStringList &arguments);
+
+    // The clock starts in the top-left corner of the primary screen, not at its stored place.
+    bool resetPosition() const { return m_resetPosition; }
+
+private:
+    bool m_resetPosition = false;
+};
