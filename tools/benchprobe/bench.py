@@ -52,10 +52,14 @@ class Bench:
         lines = {"Left": 0, "Top": 0, "Color": 255, **values}
         text = "[Locate]\n" + "".join(f"{name}={value}\n" for name, value in lines.items())
         (home / "Kestrune" / "0021.conf").write_text(text)
+        # A runtime folder each: the clock allows one copy per runtime folder, and the bench runs
+        # several side by side.
+        runtime = home / "runtime"
+        runtime.mkdir(mode=0o700)
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env.update({"XDG_CONFIG_HOME": str(home), "QT_QPA_PLATFORM": "xcb",
-                    "XDG_RUNTIME_DIR": str(self.scratch)})
+                    "XDG_RUNTIME_DIR": str(runtime)})
         env.update(environment or {})
         return env
 
