@@ -385,6 +385,11 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
 
     const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, "Option"); // up from 終了, past ログイン時に起動
     QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
+    // The dialog belongs to the clock: transient for it, and off the task bar as the clock is.
+    const QString transientFor = run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"});
+    QCOMPARE(transientFor.section("# ", 1).toULong(nullptr, 16), clock.window.toULong());
+    const QString dialogState = run("xprop", {"-id", dialog, "_NET_WM_STATE"});
+    QVERIFY2(dialogState.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(dialogState));
     clickIn(dialog, 8 + 20, 104 + 8); // 常に前に表示
     clickIn(dialog, 8 + 37, 176 + 12); // OK
     QTest::qWait(500);
