@@ -38,10 +38,13 @@ void PictureFiles::look(const QString &path)
 {
     // A removed or replaced file drops out of the watch; it is watched again once it is there.
     // The watch comes first, so that a write after the look below is never missed.
-    if (QFileInfo(path).isFile() && !m_watcher.files().contains(path))
+    QFileInfo info(path);
+    if (info.isFile() && !m_watcher.files().contains(path)) {
         m_watcher.addPath(path);
+        info.refresh();
+    }
     Known &entry = m_known[path];
-    entry.isFile = QFileInfo(path).isFile();
+    entry.isFile = info.isFile();
     entry.identity = FileIdentity::of(path);
 }
 

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
 
@@ -239,7 +240,6 @@ void ClockWindow::showNextPicture()
 
 const PlacedPicture *ClockWindow::currentPicture()
 {
-    static const PlacedPicture none;
     const QString &path = *m_settings.picture(m_tick.pictureNumber());
     if (!QFileInfo(path).isFile()) {
         // The file vanished since the tick looked: say so, offer the list, and go on with the
@@ -259,7 +259,8 @@ const PlacedPicture *ClockWindow::currentPicture()
         reportUnreadablePicture(m_picture.failedFile(), m_picture.failureReason());
         return nullptr;
     }
-    return &none;
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 bool ClockWindow::drawFace()
@@ -316,17 +317,14 @@ void ClockWindow::adoptServerPosition()
 void ClockWindow::endSession()
 {
     // Nobody may be there to click OK: a logout or a kill must not wait on a message box.
-    m_reportOnStandardError = true;
+    const QScopedValueRollback toStandardError(m_reportOnStandardError, true);
     close();
-    m_reportOnStandardError = false;
 }
 
 bool ClockWindow::saveSettingsForSessionEnd()
 {
-    m_reportOnStandardError = true;
-    const bool saved = saveSettings();
-    m_reportOnStandardError = false;
-    return saved;
+    const QScopedValueRollback toStandardError(m_reportOnStandardError, true);
+    return saveSettings();
 }
 
 bool ClockWindow::saveSettings()

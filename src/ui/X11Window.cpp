@@ -61,14 +61,15 @@ void X11Window::keepOffTaskBar([[maybe_unused]] QWidget *window)
 #endif
 }
 
-void X11Window::showAsDesktopClock([[maybe_unused]] QWidget *window)
+void X11Window::showAsDesktopClock(QWidget *window)
 {
+    keepOffTaskBar(window);
 #ifdef VELMORA_HAVE_XCB
     xcb_connection_t *c = connection();
     if (!c)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    addStates(c, id, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"});
+    addStates(c, id, {"_NET_WM_STATE_STICKY"});
     // Desktop 0xFFFFFFFF is every workspace, as the sticky state asks for.
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
