@@ -61,6 +61,8 @@ private slots:
     void failedDrawIsTriedAgain();
     void nextTickIsDue_data();
     void nextTickIsDue();
+    void timerWakesOnlyToDraw_data();
+    void timerWakesOnlyToDraw();
 };
 
 void TestTick::firstTickIsANewHour_data()
@@ -294,6 +296,9 @@ void TestTick::nextTickIsDue_data()
     // waits for 10:06:01, a second away.
     QTest::newRow("hidden, new minute not drawn: the next second")
         << 1 << QTime(10, 5, 0) << QTime(10, 6, 0, 2) << 999;
+    // Second 0 is drawn now, so the next minute's second 0 would draw nothing.
+    QTest::newRow("hidden, second 0 drawn: the next minute's second 1")
+        << 1 << QTime(10, 4, 59) << QTime(10, 5, 0, 250) << 60751;
 }
 
 void TestTick::nextTickIsDue()
@@ -309,6 +314,51 @@ void TestTick::nextTickIsDue()
     clock.now = now;
     const ClockTick::Action action = clock.tick.advance(clock.settings);
     QCOMPARE(clock.tick.millisecondsToNextTick(clock.settings, action), milliseconds);
+}
+
+void TestTick::timerWakesOnlyToDraw_data()
+{
+    QTest::addColumn<int>("hideSecondHand");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<int>("minutes");
+
+    QTest::newRow("second hand shown") << 0 << QTime(10, 4, 58, 300) << 3;
+    QTest::newRow("second hand hidden, started at second 0") << 1 << QTime(10, 5, 0, 300) << 6;
+    QTest::newRow("second hand hidden, started at second 59") << 1 << QTime(10, 5, 59, 300) << 6;
+    QTest::newRow("second hand hidden, started within a minute") << 1 << QTime(10, 5, 30, 300) << 6;
+}
+
+void TestTick::timerWakesOnlyToDraw()
+{
+    QFETCH(int, hideSecondHand);
+    QFETCH(QTime, start);
+    QFETCH(int, minutes);
+
+    // The clock woken by its own timer draws the faces of a clock that ticks every second, and,
+    // after its first tick, never wakes to draw nothing.
+    const QTime end = QTime(start.hour(), start.minute(), start.second()).addSecs(minutes * 60);
+    const auto toTheSecond = [](const QList<QTime> &times) {
+        QList<QTime> seconds;
+        for (const QTime &time : times)
+            seconds << QTime(time.hour(), time.minute(), time.second());
+        return seconds;
+    };
+    TickFixture everySecond;
+    everySecond.settings.hideSecondHand = hideSecondHand;
+    for (QTime time = start; time < end; time = time.addSecs(1))
+        everySecond.tickAt(time);
+
+    TickFixture timed;
+    timed.settings.hideSecondHand = hideSecondHand;
+    QList<QTime> idleTicks;
+    for (QTime time = start; time < end;) {
+        const ClockTick::Action action = timed.tickAt(time);
+        if (action == ClockTick::Action::None && time != start)
+            idleTicks << time;
+        time = time.addMSecs(timed.tick.millisecondsToNextTick(timed.settings, action));
+    }
+    QCOMPARE(toTheSecond(timed.draws), toTheSecond(everySecond.draws));
+    QCOMPARE(idleTicks, QList<QTime>());
 }
 
 QTEST_GUILESS_MAIN(TestTick)

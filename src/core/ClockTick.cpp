@@ -92,9 +92,13 @@ int ClockTick::millisecondsToNextTick(const Settings &settings, Action action) c
     // adds up and no second is skipped.
     const int toNextSecond = 1000 - m_millisecond + 1;
     // With the second hand hidden the face changes once a minute: once it shows this minute, the
-    // next tick is due just after the next full minute.
+    // next tick is due at the next minute's first draw, which is just after its second 0, or its
+    // second 1 when the face shows second 0 (a draw needs a second other than the one drawn last).
+    // The clock then wakes once a minute, never at a second that draws nothing.
     const bool minuteShown = action == Action::Draw || m_minute == m_lastMinute;
     if (settings.hideSecondHand == 0 || !minuteShown)
         return toNextSecond;
-    return (59 - m_second) * 1000 + toNextSecond;
+    const qint32 secondShown = action == Action::Draw ? m_second : m_lastSecond;
+    const int firstDrawnSecond = secondShown == 0 ? 1 : 0;
+    return (59 - m_second + firstDrawnSecond) * 1000 + toNextSecond;
 }

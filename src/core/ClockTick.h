@@ -41,7 +41,8 @@ public:
     void sampleNow();
 
     // How long after the time sampled last the next tick is due, given what this tick does: the
-    // next second, or the next minute once the face shows this minute with the second hand hidden.
+    // next second, or, once the face shows this minute with the second hand hidden, the next
+    // minute's first draw (at its second 1 when the face shows second 0).
     int millisecondsToNextTick(const Settings &settings, Action action) const;
 
     // The next picture of the list, or the first after the last.
