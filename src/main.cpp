@@ -23,6 +23,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // Qt's shared-memory image transport makes a round trip to the X server before each frame,
+    // which wakes the clock and Qt's X thread once more every second. For a window this small,
+    // sending the few pixels that change over the socket costs less: measured side by side, a third
+    // of the wake-ups and about a tenth less CPU. A choice of the user's own stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     CommandLine commandLine;
     {
         // Read before QApplication, which can't start without a display.

@@ -3,6 +3,7 @@
 
 #include "DialogDriver.h"
 
+#include "art/Artwork.h"
 #include "core/ClockRenderer.h"
 #include "core/FileIdentity.h"
 #include "ui/OptionsDialog.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
@@ -53,6 +55,8 @@ private slots:
     void pictureGoneAtDrawTimeIsTold();
     void accessibleDescriptionTellsTheTime_data();
     void accessibleDescriptionTellsTheTime();
+    void drawPaintsWhatChanged_data();
+    void drawPaintsWhatChanged();
 };
 
 void TestClockWindow::loadAppliesToTheWindow_data()
@@ -627,6 +631,87 @@ void TestClockWindow::accessibleDescriptionTellsTheTime()
     ClockWindow &form = clock.start(stored);
     clock.tickAt({10, 9, 30});
     QCOMPARE(form.accessibleDescription(), description);
+}
+
+namespace {
+
+// What a widget paints, from the paint events it gets.
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(QWidget *widget) { widget->installEventFilter(this); }
+
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestClockWindow::drawPaintsWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to"); // the same time: a redraw asked for outside the tick
+
+    QTest::newRow("the second hand moves") << QByteArray() << QTime(10, 9, 30) << QTime(10, 9, 31);
+    QTest::newRow("the minute turns") << QByteArray() << QTime(10, 9, 59) << QTime(10, 10, 0);
+    QTest::newRow("second hand hidden: the minute hand moves")
+        << QByteArray("Sec_Print=1\n") << QTime(10, 9, 30) << QTime(10, 10, 1);
+    QTest::newRow("over the numerals") << QByteArray("Moji=1\nMColor=3\n") << QTime(10, 9, 30) << QTime(10, 9, 31);
+    QTest::newRow("over a face of marks")
+        << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=2\n") << QTime(10, 9, 30) << QTime(10, 9, 31);
+    QTest::newRow("drawn again in the same second: nothing") << QByteArray() << QTime(10, 9, 30) << QTime(10, 9, 30);
+}
+
+void TestClockWindow::drawPaintsWhatChanged()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+
+    ClockFixture clock;
+    ClockWindow &form = clock.start(stored);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clock.tickAt(from);
+    const QImage before = form.face();
+    PaintWatcher watcher(&form);
+    if (to == from)
+        form.redraw();
+    else
+        clock.tickAt(to);
+    const QImage after = form.face();
+
+    // The whole clock at that time, dial face and all, read when the face first needs it.
+    QCOMPARE(after, ClockRenderer::render(clock.settings, {to.hour(), to.minute(), to.second()}, {},
+                                          {Artwork::colourDialFaces(), Artwork::originalDialFaces()}));
+    // Every pixel that changed is painted again, and not the whole face: most of it stays as it was.
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                QVERIFY2(watcher.painted.contains(QPoint(x, y)), qPrintable(QString("%1, %2").arg(x).arg(y)));
+            }
+        }
+    }
+    if (changed == 0) {
+        QCOMPARE(watcher.paints, 0);
+    } else {
+        const QRect painted = watcher.painted.boundingRect();
+        QVERIFY2(painted.width() * painted.height() < 128 * 128 / 4,
+                 qPrintable(QString("%1 × %2").arg(painted.width()).arg(painted.height())));
+    }
 }
 
 QTEST_MAIN(TestClockWindow)

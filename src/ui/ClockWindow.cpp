@@ -2,6 +2,7 @@
 
 #include "art/Artwork.h"
 #include "core/Autostart.h"
+#include "core/ChangedArea.h"
 #include "core/ClockRenderer.h"
 #include "core/SettingsStore.h"
 #include "ui/AboutDialog.h"
@@ -285,9 +286,12 @@ bool ClockWindow::drawFace()
         m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces});
         m_backgroundKey = key;
     }
+    const QImage shown = m_face;
     m_face = ClockRenderer::withHands(m_background, m_settings,
                                       {m_tick.hour(), m_tick.minute(), m_tick.second()});
-    update();
+    // Painted now rather than at a posted request, and only where the face changed (most seconds,
+    // the second hand's old and new places), so that little goes to the display.
+    repaint(changedArea(shown, m_face));
     emit clockDrawn();
     return pictureShown;
 }
