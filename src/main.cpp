@@ -5,7 +5,6 @@
 #include "core/TerminationSignals.h"
 #include "ui/ClockWindow.h"
 #include "ui/CommandLine.h"
-#include "ui/FormFont.h"
 #include "ui/Languages.h"
 #include "ui/Platform.h"
 
@@ -44,7 +43,6 @@ int main(int argc, char *argv[])
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
     // end the program either. The program ends when the clock window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    installFormFontSubstitutes();
     installTranslations(app, QLocale::system());
 
     // One clock per user: two would overwrite each other's settings.

@@ -4,16 +4,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
-// Clicks a widget the way a user would: on its middle, with the left button.
+// Clicks a widget the way a user would, with the left button: a check box or a radio button on its
+// box, since only the box and the caption take the click and the widget may be wider than its
+// caption in the forms' font; anything else on its middle.
 inline void click(QWidget *widget)
 {
     QVERIFY(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    const bool boxed = qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget);
+    const int middle = widget->height() / 2;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, boxed ? QPoint(middle, middle) : widget->rect().center());
 }
 
 // Runs `answer` on the modal dialog that is opened next, from inside its modal loop.

@@ -8,7 +8,6 @@
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
 #include "ui/DialFaceDialog.h"
-#include "ui/FormFont.h"
 #include "ui/HandColourDialog.h"
 #include "ui/ModalDialog.h"
 #include "ui/OptionsDialog.h"
@@ -36,11 +35,8 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_settings(settings)
     , m_face(ClockRenderer::Side, ClockRenderer::Side, QImage::Format_RGB32)
-    , m_colourFaces(Artwork::colourDialFaces())
-    , m_originalFaces(Artwork::originalDialFaces())
 {
     setWindowTitle(QStringLiteral("Velmora"));
-    setFont(formFont());
     setWindowIcon(Artwork::programIcon());
     m_face.fill(Qt::white); // until the first draw
 
@@ -91,6 +87,23 @@ QString ClockWindow::shownTime() const
 void ClockWindow::setFileCheck(ClockTick::FileCheck check)
 {
     m_tick.setFileCheck(std::move(check));
+}
+
+const ImageList &ClockWindow::originalFaces()
+{
+    loadBuiltInFaces();
+    return m_originalFaces;
+}
+
+void ClockWindow::loadBuiltInFaces()
+{
+    // Read when first needed, not at start-up: the face shows no dial unless asked to, and reading
+    // the faces is a good part of a start.
+    if (m_builtInFacesLoaded)
+        return;
+    m_builtInFacesLoaded = true;
+    m_colourFaces = Artwork::colourDialFaces();
+    m_originalFaces = Artwork::originalDialFaces();
 }
 
 void ClockWindow::createMenu()
@@ -156,6 +169,7 @@ void ClockWindow::loadUserDialFace()
         return;
     // A FIFO, a device or a folder counts as missing: opening one could block, and it is no face.
     if (QFileInfo(file).isFile()) {
+        loadBuiltInFaces(); // the user's face comes after them
         // Whether the file could be read is not looked at: an unreadable one gives no face.
         if (const std::optional<QRgb> mask = userFaceMaskColor(m_settings.userDialMask))
             m_originalFaces.appendFromFile(file, *mask);
@@ -283,6 +297,8 @@ bool ClockWindow::drawFace()
                             m_settings.showDial, m_settings.useOriginalDial, m_settings.originalDialIndex,
                             m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion};
     if (key != m_backgroundKey) {
+        if (m_settings.showDial != 0)
+            loadBuiltInFaces();
         m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces});
         m_backgroundKey = key;
     }
@@ -390,7 +406,7 @@ void ClockWindow::choosePictures()
 
 void ClockWindow::chooseDialFace()
 {
-    auto *dialog = new DialFaceDialog(m_settings, m_originalFaces, this);
+    auto *dialog = new DialFaceDialog(m_settings, originalFaces(), this);
     connect(dialog, &DialFaceDialog::userFaceChanged, this,
             [this](const ImageList &faces, const QString &file, qint32 mask) {
                 m_originalFaces = faces;

@@ -59,7 +59,8 @@ public:
 
     const Settings &settings() const { return m_settings; }
     const QImage &face() const { return m_face; }
-    const ImageList &originalFaces() const { return m_originalFaces; }
+    // The faces of marks, then the user's own (read at the first call).
+    const ImageList &originalFaces();
     const ClockTick &clockTick() const { return m_tick; }
     PictureFiles &pictureFiles() { return m_files; }
     QTimer *tickTimer() const { return m_tickTimer; }
@@ -108,6 +109,7 @@ protected:
 
 private:
     void createMenu();
+    void loadBuiltInFaces();
     void loadUserDialFace();
     // The time the face shows, in words, as far as its hands tell it.
     QString shownTime() const;
@@ -143,6 +145,7 @@ private:
     BackgroundKey m_backgroundKey;
     QImage m_background;
     int m_facesVersion = 0; // raised whenever the original faces change
+    bool m_builtInFacesLoaded = false;
     ImageList m_colourFaces;   // numerals, one face per colour index
     ImageList m_originalFaces; // the faces of marks, then the user's own
     // A missing file has been asked about; the picture list's OK lowers it, unless the picture it

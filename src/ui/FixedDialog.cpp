@@ -13,6 +13,8 @@ FixedDialog::FixedDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
+    // Before the form's widgets exist, which may measure their captions.
+    installFormFontSubstitutes();
 }
 
 void widenToCaptions(QWidget *form)

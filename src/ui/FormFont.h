@@ -6,6 +6,8 @@
 // no caption shows as empty boxes.
 inline const QString FormFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
+// Installs the stand-ins, once; the forms do it before their widgets exist, since a font measured
+// before its stand-ins are known would stay without them.
 void installFormFontSubstitutes();
 
 class QFont;

@@ -25,56 +25,56 @@ xcb_connection_t *connection()
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
+// The atoms of `names`, in one round trip to the X server: every request goes out before the
+// first reply is awaited.
+std::vector<xcb_atom_t> atoms(xcb_connection_t *c, std::initializer_list<const char *> names)
 {
-    const ReplyPointer<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-#endif
-
-} // namespace
-
-#ifdef VELMORA_HAVE_XCB
-namespace {
-
-// Adds states to a window that is not mapped yet; Qt keeps them when it maps the window.
-void addStates(xcb_connection_t *c, xcb_window_t id, std::initializer_list<const char *> names)
-{
-    std::vector<xcb_atom_t> states;
+    std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const char *name : names)
-        states.push_back(atom(c, name));
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        uint32_t(states.size()), states.data());
-}
-
-} // namespace
-#endif
-
-void X11Window::keepOffTaskBar([[maybe_unused]] QWidget *window)
-{
-#ifdef VELMORA_HAVE_XCB
-    if (xcb_connection_t *c = connection()) {
-        addStates(c, xcb_window_t(window->winId()), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
-        xcb_flush(c);
+        cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name));
+    std::vector<xcb_atom_t> result;
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+        result.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
     }
-#endif
+    return result;
 }
 
-void X11Window::showAsDesktopClock(QWidget *window)
+// Marks a window that is not mapped yet (Qt keeps what is set before it maps the window) as one
+// that task bars and pagers leave out, and a desktop clock also as shown on every workspace.
+void markWindow(QWidget *window, bool desktopClock)
 {
-    keepOffTaskBar(window);
-#ifdef VELMORA_HAVE_XCB
     xcb_connection_t *c = connection();
     if (!c)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    addStates(c, id, {"_NET_WM_STATE_STICKY"});
-    // Desktop 0xFFFFFFFF is every workspace, as the sticky state asks for.
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
+    const std::vector<xcb_atom_t> found = atoms(c, {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                    "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"});
+    // The states follow the first two atoms: the task-bar ones, then the sticky one.
+    const uint32_t states = desktopClock ? 3 : 2;
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, found[0], XCB_ATOM_ATOM, 32, states, &found[2]);
+    if (desktopClock) {
+        // Desktop 0xFFFFFFFF is every workspace, as the sticky state asks for.
+        const uint32_t allDesktops = 0xFFFFFFFF;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, found[1], XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    }
     xcb_flush(c);
+}
+#endif
+
+} // namespace
+
+void X11Window::keepOffTaskBar([[maybe_unused]] QWidget *window)
+{
+#ifdef VELMORA_HAVE_XCB
+    markWindow(window, false);
+#endif
+}
+
+void X11Window::showAsDesktopClock([[maybe_unused]] QWidget *window)
+{
+#ifdef VELMORA_HAVE_XCB
+    markWindow(window, true);
 #endif
 }
 
