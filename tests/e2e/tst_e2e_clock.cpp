@@ -83,6 +83,9 @@ public:
         environment.insert("FAKETIME", "@2026-12-15 " + time);
         environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         environment.insert("XDG_CONFIG_HOME", m_dir.path());
+        // A runtime folder of its own: the clock allows one copy per runtime folder, and other
+        // runs of the tests may share the machine.
+        environment.insert("XDG_RUNTIME_DIR", m_dir.path());
         environment.insert("TZ", "UTC");
         environment.remove("QT_QPA_PLATFORM");
         if (!environment.contains("LD_PRELOAD"))
