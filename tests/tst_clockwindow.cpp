@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ private slots:
     void wrongTypeInTheStoreIsTold();
     void menuEntries();
     void startAtLoginEntry();
+    void placeOffEveryScreenIsShownOnOneAndKept_data();
+    void placeOffEveryScreenIsShownOnOneAndKept();
     void exitSavesEverySettingAndCloses();
     void everyCloseRequestSavesAgain();
     void failedSaveIsToldAndTheCloseGoesOn();
@@ -65,8 +68,8 @@ void TestClockWindow::loadAppliesToTheWindow_data()
     QTest::addColumn<int>("handColor");
 
     QTest::newRow("first start") << QByteArray() << QPoint(0, 0) << false << false << false << 0;
-    QTest::newRow("place off the screen") << QByteArray("Left=-20\nTop=3000\n") << QPoint(-20, 3000) << false
-                                          << false << false << 0;
+    QTest::newRow("place partly off the screen") << QByteArray("Left=-20\nTop=700\n") << QPoint(-20, 700) << false
+                                                 << false << false << 0;
     QTest::newRow("hand colour") << QByteArray("Color=0xFFFFFF\n") << QPoint(0, 0) << false << false << false
                                  << 0xFFFFFF;
     QTest::newRow("FormStyle 1") << QByteArray("FormStyle=1\n") << QPoint(0, 0) << true << false << false << 0;
@@ -171,6 +174,41 @@ void TestClockWindow::startAtLoginEntry()
     QVERIFY2(watcher.boxes[0].text.contains(entry), qPrintable(watcher.boxes[0].text));
     QVERIFY(!action->isChecked());
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestClockWindow::placeOffEveryScreenIsShownOnOneAndKept_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("shown");
+
+    // The test platform has one screen of 800 × 800.
+    QTest::newRow("right of the screen") << QPoint(5000, 100) << QPoint(672, 100);
+    QTest::newRow("above and left") << QPoint(-500, -300) << QPoint(0, 0);
+    QTest::newRow("just below") << QPoint(10, 800) << QPoint(10, 672);
+    QTest::newRow("just left") << QPoint(-128, 10) << QPoint(0, 10);
+    QTest::newRow("beyond what X can hold") << QPoint(40000, -40000) << QPoint(672, 0);
+    QTest::newRow("the largest stored numbers") << QPoint(2147483647, -2147483647 - 1) << QPoint(672, 0);
+}
+
+void TestClockWindow::placeOffEveryScreenIsShownOnOneAndKept()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, shown);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+
+    ClockFixture clock;
+    ClockWindow &form = clock.start(QStringLiteral("Left=%1\nTop=%2\n").arg(stored.x()).arg(stored.y()).toUtf8());
+    QCOMPARE(form.pos(), shown);
+
+    // Not moved by the user: the stored place stays as it was.
+    form.close();
+    QCOMPARE(clock.store.read().value("Left"), QString::number(stored.x()));
+    QCOMPARE(clock.store.read().value("Top"), QString::number(stored.y()));
+
+    // Moved: the new place is stored.
+    form.move(shown + QPoint(0, 1));
+    form.close();
+    QCOMPARE(clock.store.read().value("Top"), QString::number(shown.y() + 1));
 }
 
 void TestClockWindow::exitSavesEverySettingAndCloses()

@@ -3,6 +3,7 @@
 #include "art/Artwork.h"
 #include "core/Autostart.h"
 #include "core/ClockRenderer.h"
+#include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
@@ -26,9 +27,11 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
@@ -134,7 +137,7 @@ void ClockWindow::load()
     setFixedSize(ClockRenderer::Side, ClockRenderer::Side);
 
     const QStringList storeErrors = SettingsStore::load(m_settings);
-    move(m_settings.windowLeft, m_settings.windowTop); // not pulled back onto the screen
+    placeWindow();
     setStayOnTop(m_settings.stayOnTop != 0);
     // The load only ever enables these two.
     if (m_settings.showDial == 1)
@@ -146,6 +149,21 @@ void ClockWindow::load()
         QMessageBox::critical(nullptr, QStringLiteral("Velmora"), storeErrors.join(u'\n'));
 
     loadUserDialFace();
+}
+
+void ClockWindow::placeWindow()
+{
+    // A clock wholly off every screen (a monitor unplugged, say) would never be seen again: it comes
+    // back to the nearest place on a screen. One that shows even in part stays where the user put it.
+    // Hostile stored values are bounded for this look only, so that the rectangle can't overflow.
+    const auto bounded = [](qint32 value) { return std::clamp(value, -(1 << 30), 1 << 30); };
+    const QRect stored(bounded(m_settings.windowLeft), bounded(m_settings.windowTop), ClockRenderer::Side,
+                       ClockRenderer::Side);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    m_placedAt = ScreenPlace::pulledOnScreen(stored, screens).value_or(stored.topLeft());
+    move(m_placedAt);
 }
 
 void ClockWindow::loadUserDialFace()
@@ -332,8 +350,13 @@ bool ClockWindow::saveSettings()
     // Wayland tells no window where it is: the stored place stays.
     if (!QGuiApplication::platformName().startsWith(u"wayland")) {
         adoptServerPosition();
-        m_settings.windowLeft = x();
-        m_settings.windowTop = y();
+        // Only a real move is stored: a place pulled back onto a screen, or one beyond what X can
+        // hold, stays in the store as the user left it.
+        if (pos() != m_placedAt) {
+            m_placedAt = pos();
+            m_settings.windowLeft = x();
+            m_settings.windowTop = y();
+        }
     }
     QString failedFile;
     SettingsStore::SaveFailure failure{};

@@ -108,6 +108,7 @@ protected:
 
 private:
     void createMenu();
+    void placeWindow();
     void loadUserDialFace();
     // The time the face shows, in words, as far as its hands tell it.
     QString shownTime() const;
@@ -162,6 +163,7 @@ private:
     static constexpr int DragStartDistance = 3;
     enum class Drag { None, Pressed, Manual };
     Drag m_drag = Drag::None;
+    QPoint m_placedAt; // where the window was put or last stored, in logical pixels
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
     static constexpr int MoveSettleMs = 700;
