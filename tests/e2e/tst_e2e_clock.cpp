@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -70,7 +71,7 @@ public:
 
     // Starts the program with its clock set to `time` (it runs on from there), and waits for its
     // window. libfaketime is preloaded into the program itself, so that signals reach it.
-    bool start(const QString &time)
+    bool start(const QString &time, const QStringList &moreEnvironment = {})
     {
         const QStringList faketime =
             QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs).replaceInStrings(
@@ -85,6 +86,8 @@ public:
         environment.insert("XDG_CONFIG_HOME", m_dir.path());
         environment.insert("TZ", "UTC");
         environment.remove("QT_QPA_PLATFORM");
+        for (const QString &setting : moreEnvironment)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
         if (!environment.contains("LD_PRELOAD"))
             return false;
         m_process.setProcessEnvironment(environment);
@@ -154,6 +157,23 @@ public:
                 + click);
     }
 
+    // Drags the face from `at` by `by` screen pixels in small steps, as a hand does; the window
+    // manager takes over after the first few pixels.
+    void drag(QPoint at, QPoint by) const
+    {
+        const QPoint press = geometry().topLeft() + at;
+        clickFace(at, {"mousedown", "1"});
+        const int steps = 20;
+        for (int step = 1; step <= steps; ++step) {
+            QTest::qWait(30);
+            const QPoint to = press + by * step / steps;
+            xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+        }
+        QTest::qWait(200);
+        xdotool({"mouseup", "1"});
+        QTest::qWait(300);
+    }
+
     void quitFromMenu() const
     {
         clickFace({64, 64}, {"click", "3"});
@@ -220,6 +240,9 @@ private slots:
     void handColourFromTheMenu();
     void stayOnTopFromTheOptions();
     void missingPictureAndPickingAnother();
+    void placeIsKeptInLogicalPixels_data();
+    void placeIsKeptInLogicalPixels();
+    void clockOffEveryScreenComesBack();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -296,15 +319,7 @@ void TestEndToEndClock::doubleClickDragAndSignal()
     QVERIFY2(clock.waitForPixel({5, 5}, Yellow), "a double-click shows the next picture");
     QCOMPARE(clock.geometry().topLeft(), QPoint(300, 200));
 
-    // Dragged by its face; the window manager takes over after the first few pixels.
-    clock.clickFace({30, 30}, {"mousedown", "1"});
-    for (int step = 1; step <= 20; ++step) {
-        QTest::qWait(30);
-        xdotool({"mousemove", QString::number(300 + 30 + step * 3), QString::number(200 + 30 + step * 2)});
-    }
-    QTest::qWait(200);
-    xdotool({"mouseup", "1"});
-    QTest::qWait(300);
+    clock.drag({30, 30}, {60, 40});
     const QPoint moved = clock.geometry().topLeft() - QPoint(300, 200);
     QVERIFY2(qAbs(moved.x() - 60) <= 6 && qAbs(moved.y() - 40) <= 6,
              qPrintable(QString("moved by %1, %2").arg(moved.x()).arg(moved.y())));
@@ -443,4 +458,67 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
 }
 
 QTEST_MAIN(TestEndToEndClock)
+void TestEndToEndClock::placeIsKeptInLogicalPixels_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("resources"); // for the X server's resource database
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("1×") << QStringList() << QByteArray() << 1.0;
+    QTest::newRow("QT_SCALE_FACTOR=1.5") << QStringList{"QT_SCALE_FACTOR=1.5"} << QByteArray() << 1.5;
+    QTest::newRow("QT_SCALE_FACTOR=2") << QStringList{"QT_SCALE_FACTOR=2"} << QByteArray() << 2.0;
+    QTest::newRow("Xft.dpi: 192") << QStringList() << QByteArray("Xft.dpi: 192\n") << 2.0;
+}
+
+void TestEndToEndClock::placeIsKeptInLogicalPixels()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, resources);
+    QFETCH(qreal, ratio);
+
+    if (!resources.isEmpty()) {
+        QProcess xrdb;
+        xrdb.start("xrdb", {"-merge"});
+        QVERIFY(xrdb.waitForStarted());
+        xrdb.write(resources);
+        xrdb.closeWriteChannel();
+        QVERIFY(xrdb.waitForFinished() && xrdb.exitCode() == 0);
+    }
+    // The resources would reach every later clock on this server.
+    const auto resetResources = qScopeGuard([] { run("xprop", {"-root", "-remove", "RESOURCE_MANAGER"}); });
+
+    RunningClock clock("Left=100\nTop=60\n");
+    // Started twice: a place stored in device pixels would grow at each start.
+    for (int start = 0; start < 2; ++start) {
+        QVERIFY(clock.start("10:00:00", environment));
+        QCOMPARE(clock.geometry(), QRect(QPointF(100 * ratio, 60 * ratio).toPoint(), QSize(128, 128) * ratio));
+        clock.signal(SIGTERM);
+        QVERIFY(clock.waitForExit());
+        QCOMPARE(clock.store().value("Left"), "100");
+        QCOMPARE(clock.store().value("Top"), "60");
+    }
+
+    // Moved by the window manager by 60 × 30 device pixels: stored as that many logical ones.
+    QVERIFY(clock.start("10:00:00", environment));
+    clock.drag({30, 30}, {60, 30});
+    const QPoint moved = clock.geometry().topLeft();
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("Left").toInt(), qRound(moved.x() / ratio));
+    QCOMPARE(clock.store().value("Top").toInt(), qRound(moved.y() / ratio));
+    QVERIFY2(moved.x() > 100 * ratio + 40, "the window manager moved the clock");
+}
+
+void TestEndToEndClock::clockOffEveryScreenComesBack()
+{
+    // As after a second monitor was unplugged: the server's one screen is 1024 × 768.
+    RunningClock clock("Left=5000\nTop=100\n");
+    QVERIFY(clock.start("10:00:00"));
+    QCOMPARE(clock.geometry(), QRect(1024 - 128, 100, 128, 128));
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("Left"), "5000"); // back where it was once the monitor is
+    QCOMPARE(clock.store().value("Top"), "100");
+}
+
 #include "tst_e2e_clock.moc"
