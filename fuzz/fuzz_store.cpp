@@ -42,6 +42,20 @@ QString storeIn(const QTemporaryDir &home)
     return home.filePath(QStringLiteral("Kestrune/0021.conf"));
 }
 
+// `again` with each text that is not valid UTF-16 in `loaded` taken from there. Half a UTF-16
+// pair, which an escape in a hand-edited store gives and no file name can hold, has no place in the
+// UTF-8 file: Qt writes U+FFFD or nothing for it.
+Settings withBrokenTextsFrom(const Settings &loaded, Settings again)
+{
+    for (int i = 1; i <= Settings::MaxPictures; ++i) {
+        if (!loaded.picture(i)->isValidUtf16())
+            *again.picture(i) = *loaded.picture(i);
+    }
+    if (!loaded.userDialFile.isValidUtf16())
+        again.userDialFile = loaded.userDialFile;
+    return again;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -78,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Settings again;
     if (!SettingsStore::load(again).isEmpty())
         fail("the saved store does not load without a complaint");
-    if (!(again == loaded))
+    if (!(withBrokenTextsFrom(loaded, again) == loaded))
         fail("the saved store loads as something else");
     return 0;
 }

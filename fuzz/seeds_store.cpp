@@ -51,6 +51,7 @@ int main(int argc, char **argv)
         "[Locate]\nMColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\nFiles=3, 4\nFile1=@ByteArray(/a.bmp)\n",
         "[Locate]\nFile1=\"/a\\0/b.bmp\"\nFile2=/c\\x3042.bmp\nMoji=1\nMoji=2\n[General]\nLeft=5\n",
         "; a comment\n[Locate]\nO_Moji_File=\"  /spaces kept  \"\nO_Moji_Num=-2147483648\nG_Size=2147483648\n",
+        "[Locate]\nFile1=/p/\\xd800.bmp\nFile2=\\x1f600\nO_Moji_File=\\xdc00\n",
     };
     for (const QByteArray &store : stores) {
         if (store.isEmpty() || !corpus.write(store))
