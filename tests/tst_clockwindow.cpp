@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestClockWindow : public QObject
@@ -463,21 +464,44 @@ void TestClockWindow::missingPictureIsPromptedOnce_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("existing");
+    QTest::addColumn<QString>("there"); // what is at the missing picture's path
 
     // The clock starts on picture 2 of 2 (the first tick is a new hour), or 1 of 1.
-    QTest::newRow("listed file gone") << 2 << 1;
-    QTest::newRow("only picture gone") << 1 << 0;
-    QTest::newRow("count past the six entries") << 9 << 6;
+    QTest::newRow("listed file gone") << 2 << 1 << "nothing";
+    QTest::newRow("only picture gone") << 1 << 0 << "nothing";
+    QTest::newRow("count past the six entries") << 9 << 6 << "nothing";
+    // Not regular files: a FIFO or a device, opened, would hang the clock or read for ever.
+    QTest::newRow("FIFO") << 1 << 0 << "FIFO";
+    QTest::newRow("folder") << 1 << 0 << "folder";
+    QTest::newRow("link to a device") << 1 << 0 << "link to /dev/zero";
+    QTest::newRow("dangling link") << 1 << 0 << "dangling link";
+}
+
+// Puts `what` at `path`: a FIFO, a folder, or a link to `/dev/zero` or to nothing; "nothing" leaves
+// it absent.
+static bool makeNonFile(const QString &path, const QString &what)
+{
+    if (what == "FIFO")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (what == "folder")
+        return QDir().mkdir(path);
+    if (what == "link to /dev/zero")
+        return QFile::link("/dev/zero", path);
+    if (what == "dangling link")
+        return QFile::link(path + ".absent", path);
+    return what == "nothing";
 }
 
 void TestClockWindow::missingPictureIsPromptedOnce()
 {
     QFETCH(int, files);
     QFETCH(int, existing);
+    QFETCH(QString, there);
 
     ClockFixture clock;
     QByteArray lines = listedPictures(clock, existing, files);
     const QString gone = clock.store.path("gone.bmp");
+    QVERIFY(makeNonFile(gone, there));
     if (existing < files && files <= 6)
         lines += "File" + QByteArray::number(existing + 1) + '=' + gone.toUtf8() + '\n';
     ClockWindow &form = clock.start(lines);
@@ -508,6 +532,7 @@ void TestClockWindow::missingPictureIsPromptedOnce()
 
     // Back, the picture shows at the next tick.
     if (files <= 6) {
+        QVERIFY(there == "folder" ? QDir().rmdir(gone) : there == "nothing" || QFile::remove(gone));
         clock.waitUntilSeen(clock.makePicture("gone.bmp", Qt::red));
         clock.tickAt({hour, 0, 5});
         QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));

@@ -364,6 +364,8 @@ bool ClockWindow::saveSettings()
         return true;
     const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
         ? tr("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
+        : failure == SettingsStore::SaveFailure::TooLarge
+        ? tr("設定ファイルが大きすぎるため、保存しませんでした。\n%1")
         : tr("設定を保存できませんでした。\n%1");
     const QString message = text.arg(QDir::toNativeSeparators(failedFile));
     if (m_reportOnStandardError)

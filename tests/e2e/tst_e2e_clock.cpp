@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,9 +70,15 @@ public:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString storeFile() const { return m_dir.filePath("Kestrune/0021.conf"); }
 
-    // Starts the program with its clock set to `time` (it runs on from there), and waits for its
-    // window. libfaketime is preloaded into the program itself, so that signals reach it.
     bool start(const QString &time, const QStringList &moreEnvironment = {})
+    {
+        return launch(time, moreEnvironment) && waitForClock();
+    }
+
+    // Starts the program with its clock set to `time` (it runs on from there), with
+    // `moreEnvironment` ("NAME=value") added. libfaketime is preloaded into the program itself, so
+    // that signals reach it. The runtime folder, where a running clock is found, is the test's own.
+    bool launch(const QString &time, const QStringList &moreEnvironment = {})
     {
         const QStringList faketime =
             QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs).replaceInStrings(
@@ -84,6 +91,10 @@ public:
         environment.insert("FAKETIME", "@2026-12-15 " + time);
         environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         environment.insert("XDG_CONFIG_HOME", m_dir.path());
+        const QString runtime = m_dir.filePath("runtime");
+        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+        environment.insert("XDG_RUNTIME_DIR", runtime);
         environment.insert("TZ", "UTC");
         environment.remove("QT_QPA_PLATFORM");
         for (const QString &setting : moreEnvironment)
@@ -93,19 +104,47 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(qEnvironmentVariable("VELMORA"), {});
-        if (!m_process.waitForStarted())
-            return false;
+        return m_process.waitForStarted();
+    }
+
+    // Waits for the clock's window.
+    bool waitForClock()
+    {
+        // A clock started again may get the window id of the one before it.
+        window.clear();
+        window = waitForWindow("Velmora", 15000);
+        return !window.isEmpty();
+    }
+
+    // Waits for a window of the program titled `title` other than the clock, and returns it.
+    QString waitForWindow(const QString &title, int milliseconds = 5000) const
+    {
         const QString pid = QString::number(m_process.processId());
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 15000) {
-            window = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Velmora$"}).section('\n', 0, 0);
-            if (!window.isEmpty())
-                return true;
+        while (waited.elapsed() < milliseconds) {
+            QStringList found = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^" + title + "$"})
+                                    .split('\n', Qt::SkipEmptyParts);
+            found.removeAll(window);
+            if (!found.isEmpty())
+                return found.first();
             QTest::qWait(100);
         }
-        return false;
+        return {};
     }
+
+    // Starts the program once more beside the running one, as a user would, and waits for it to end.
+    std::pair<int, QString> startAgain() const
+    {
+        QProcess again;
+        again.setProcessEnvironment(m_process.processEnvironment());
+        again.start(qEnvironmentVariable("VELMORA"), {});
+        if (!again.waitForFinished(10000) || again.exitStatus() != QProcess::NormalExit)
+            return {-1, {}};
+        return {again.exitCode(), QString::fromLocal8Bit(again.readAllStandardError())};
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     bool waitForExit()
     {
@@ -114,6 +153,12 @@ public:
     }
 
     void signal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+
+    bool killAtOnce()
+    {
+        signal(SIGKILL);
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::CrashExit;
+    }
 
     QRect geometry() const
     {
@@ -198,15 +243,7 @@ public:
         clickFace({64, 64}, {"click", "3"});
         QTest::qWait(400);
         xdotool(QStringList{"key"} + keys + QStringList{"Return"});
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            const QString dialog = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-            if (!dialog.isEmpty())
-                return dialog.section('\n', 0, 0);
-            QTest::qWait(100);
-        }
-        return {};
+        return waitForWindow(title);
     }
 
     QString window;
@@ -240,6 +277,11 @@ private slots:
     void handColourFromTheMenu();
     void stayOnTopFromTheOptions();
     void missingPictureAndPickingAnother();
+    void fileUnavailableAtStart_data();
+    void fileUnavailableAtStart();
+    void confirmedChangeSurvivesAKill_data();
+    void confirmedChangeSurvivesAKill();
+    void secondStartLeavesTheFirstRunning();
     void placeIsKeptInLogicalPixels_data();
     void placeIsKeptInLogicalPixels();
     void clockOffEveryScreenComesBack();
@@ -432,13 +474,7 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
     QVERIFY(clock.start("10:09:30"));
 
     // The listed picture does not exist: the clock opens its picture list.
-    QString list;
-    QElapsedTimer waited;
-    waited.start();
-    while (list.isEmpty() && waited.elapsed() < 5000) {
-        list = xdotool({"search", "--onlyvisible", "--name", "^Graphics$"}).section('\n', 0, 0);
-        QTest::qWait(100);
-    }
+    const QString list = clock.waitForWindow("Graphics");
     QVERIFY2(!list.isEmpty(), "the picture list opens");
 
     clickIn(list, 288 + 12, 13 + 12); // the pick button of row 1
@@ -455,6 +491,131 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
     QVERIFY(clock.waitForExit());
     QCOMPARE(clock.store().value("Files"), "1");
     QCOMPARE(clock.store().value("File1"), picture);
+}
+
+void TestEndToEndClock::fileUnavailableAtStart_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("name");      // the stored name of the file
+    QTest::addColumn<QString>("there");     // what is at its path
+    QTest::addColumn<QString>("dialog");    // what the clock opens about it
+    QTest::addColumn<QPoint>("cancel");     // where that is closed; none: with Return
+    QTest::addColumn<bool>("beforeClock");  // whether it opens before the clock shows
+
+    QTest::newRow("picture missing") << QByteArray("Files=1\n") << "File1" << "nothing" << "Graphics"
+                                     << QPoint(280 + 37, 216 + 12) << false;
+    QTest::newRow("picture unreadable") << QByteArray("Files=1\n") << "File1" << "junk" << "Velmora" << QPoint()
+                                        << false;
+    QTest::newRow("dial face a FIFO") << QByteArray("O_Moji=1\nO_Moji_Num=3\n") << "O_Moji_File" << "FIFO"
+                                      << "オリジナル文字盤" << QPoint(304 + 37, 192 + 12) << true;
+}
+
+void TestEndToEndClock::fileUnavailableAtStart()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, there);
+    QFETCH(QString, dialog);
+    QFETCH(QPoint, cancel);
+    QFETCH(bool, beforeClock);
+
+    RunningClock clock("Left=200\nTop=100\n" + stored);
+    const QString path = clock.path("file.bmp");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/" + name, path);
+    }
+    if (there == "junk") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+    } else if (there == "FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+
+    // Told at once, never hung on the file.
+    QVERIFY(clock.launch("10:09:30"));
+    if (!beforeClock)
+        QVERIFY(clock.waitForClock());
+    const QString shown = clock.waitForWindow(dialog);
+    QVERIFY2(!shown.isEmpty(), qPrintable(dialog + " opens"));
+    if (cancel.isNull())
+        xdotool({"windowactivate", "--sync", shown, "key", "Return"});
+    else
+        clickIn(shown, cancel.x(), cancel.y());
+    if (beforeClock)
+        QVERIFY(clock.waitForClock());
+
+    // The hands go on telling the time on the white face.
+    QVERIFY(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)));
+    const QImage face = clock.face();
+    QVERIFY2(near(face, {43, 52}, qRgb(0, 0, 0)), "hour hand towards ten");
+    QVERIFY2(near(face, {90, 45}, qRgb(0, 0, 0)), "minute hand at nine minutes");
+    QElapsedTimer waited;
+    waited.start();
+    while (clock.face() == face && waited.elapsed() < 3000)
+        QTest::qWait(100);
+    QVERIFY2(clock.face() != face, "the second hand goes round");
+
+    // Closed without OK and then stopped: the path stays for when the file is back.
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value(name), path);
+}
+
+void TestEndToEndClock::confirmedChangeSurvivesAKill_data()
+{
+    QTest::addColumn<QStringList>("keys");    // that reach the dialog in the menu
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QList<QPoint>>("clicks"); // that make and confirm the change
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("hand colour") << QStringList{"Down"} << "Color Change"
+                                 << QList<QPoint>{{24 + 10, 64 + 8}, {8 + 37, 208 + 12}} << "Color" << "255";
+    QTest::newRow("stay on top") << QStringList{"Up", "Up", "Up", "Up"} << "Option"
+                                 << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}} << "FormStyle" << "1";
+}
+
+void TestEndToEndClock::confirmedChangeSurvivesAKill()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, dialog);
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+    const QString shown = clock.openFromMenu(keys, dialog);
+    QVERIFY2(!shown.isEmpty(), qPrintable(dialog + " opens"));
+    for (const QPoint at : clicks)
+        clickIn(shown, at.x(), at.y());
+
+    // Killed right after: nothing gets the chance to save at a close.
+    QVERIFY(clock.killAtOnce());
+    QCOMPARE(clock.store().value(name), value);
+}
+
+void TestEndToEndClock::secondStartLeavesTheFirstRunning()
+{
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+
+    QElapsedTimer took;
+    took.start();
+    const auto [status, standardError] = clock.startAgain();
+    QCOMPARE(status, 0);
+    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
+
+    // The first goes on as it was, and still saves at its close.
+    QVERIFY(clock.isRunning());
+    QVERIFY(run("xwininfo", {"-id", clock.window}).contains("IsViewable"));
+    QVERIFY(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)));
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().size(), 22);
 }
 
 QTEST_MAIN(TestEndToEndClock)
