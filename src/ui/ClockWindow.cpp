@@ -256,7 +256,7 @@ void ClockWindow::showNextPicture()
     redraw();
 }
 
-const PlacedPicture *ClockWindow::currentPicture()
+const PlacedPicture *ClockWindow::currentPicture(int side)
 {
     const QString &path = *m_settings.picture(m_tick.pictureNumber());
     if (!QFileInfo(path).isFile()) {
@@ -266,7 +266,7 @@ const PlacedPicture *ClockWindow::currentPicture()
         choosePictures();
         return &m_picture.picture();
     }
-    switch (m_picture.request(m_files.identity(path), ClockRenderer::placement(m_settings), ClockRenderer::Side)) {
+    switch (m_picture.request(m_files.identity(path), ClockRenderer::placement(m_settings), side)) {
     case PictureCache::State::Ready:
         m_reportedPicture = {};
         return &m_picture.picture();
@@ -287,8 +287,10 @@ bool ClockWindow::drawFace()
     static const PlacedPicture none;
     const PlacedPicture *picture = &none;
     bool pictureShown = true;
+    const qreal ratio = devicePixelRatioF(); // the screen's, so the face is sharp on it
     if (m_settings.pictureCount != 0) {
-        picture = m_tick.currentPictureExists(m_settings) ? currentPicture() : nullptr;
+        const int side = ClockRenderer::deviceSide(ratio);
+        picture = m_tick.currentPictureExists(m_settings) ? currentPicture(side) : nullptr;
         pictureShown = picture != nullptr;
         if (!picture)
             picture = &none;
@@ -298,9 +300,9 @@ bool ClockWindow::drawFace()
     // each draw copies it and adds the hands.
     const BackgroundKey key{picture->image.cacheKey(), picture->at, m_settings.pictureCount != 0,
                             m_settings.showDial, m_settings.useOriginalDial, m_settings.originalDialIndex,
-                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion};
+                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion, ratio};
     if (key != m_backgroundKey) {
-        m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces});
+        m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces}, ratio);
         m_backgroundKey = key;
     }
     m_face = ClockRenderer::withHands(m_background, m_settings,
@@ -449,6 +451,32 @@ void ClockWindow::showAbout()
 void ClockWindow::showEvent(QShowEvent *)
 {
     X11Window::showAsDesktopClock(this);
+    // The native window exists from the first show on.
+    connect(windowHandle(), &QWindow::screenChanged, this, &ClockWindow::watchScreen, Qt::UniqueConnection);
+    if (windowHandle()->screen() != m_watchedScreen)
+        watchScreen(windowHandle()->screen());
+}
+
+void ClockWindow::watchScreen(QScreen *screen)
+{
+    if (m_watchedScreen)
+        disconnect(m_watchedScreen, nullptr, this, nullptr);
+    m_watchedScreen = screen;
+    if (screen) {
+        // Queued, so that Qt has taken in the new resolution before the window asks for its ratio.
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ClockWindow::followDevicePixelRatio,
+                Qt::QueuedConnection);
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ClockWindow::followDevicePixelRatio,
+                Qt::QueuedConnection);
+    }
+    followDevicePixelRatio();
+}
+
+void ClockWindow::followDevicePixelRatio()
+{
+    // Before the first draw the first tick draws at the right ratio anyway.
+    if (!m_background.isNull() && m_face.devicePixelRatio() != devicePixelRatioF())
+        drawFace();
 }
 
 void ClockWindow::paintEvent(QPaintEvent *)
