@@ -1,10 +1,15 @@
 #include "ClockFixture.h"
 
+#include "art/Artwork.h"
+#include "core/ClockRenderer.h"
+#include "ui/DialFaceDialog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -85,6 +90,7 @@ class TestHiDpiClock : public QObject
 private slots:
     void faceIsDrawnAtDeviceResolution();
     void faceIsDrawnAgainOnAScreenOfAnotherRatio();
+    void dialFacePreviewsAreTheClocksFaces();
 };
 
 void TestHiDpiClock::faceIsDrawnAtDeviceResolution()
@@ -143,6 +149,21 @@ void TestHiDpiClock::faceIsDrawnAgainOnAScreenOfAnotherRatio()
         for (int x = 1; x < side; ++x)
             QVERIFY2(sourceColumn(form.face().pixel(x, 3)) > sourceColumn(form.face().pixel(x - 1, 3)),
                      qPrintable(QString("column %1 at %2").arg(x).arg(ratio)));
+    }
+}
+
+void TestHiDpiClock::dialFacePreviewsAreTheClocksFaces()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("Moji=1\nO_Moji=1\n");
+    DialFaceDialog dialog(clock.settings, form.originalFaces(), &form);
+    const ImageList colour = Artwork::colourDialFaces();
+    for (int face = 0; face < 3; ++face) {
+        clock.settings.originalDialIndex = face;
+        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.originalFaces()}, scale());
+        const QPixmap preview = dialog.previews[face]->pixmap();
+        QCOMPARE(preview.devicePixelRatio(), scale());
+        QCOMPARE(preview.toImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
     }
 }
 
