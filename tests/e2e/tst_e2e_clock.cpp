@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -263,6 +262,51 @@ bool near(const QImage &image, QPoint centre, QRgb color, int radius = 2)
     return false;
 }
 
+// The screens the clock is tried on: Qt's own scaling, and the X resource a desktop sets for a
+// screen of twice the resolution.
+void addScaleRows()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("resources"); // for the X server's resource database
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("1×") << QStringList() << QByteArray() << 1.0;
+    QTest::newRow("QT_SCALE_FACTOR=1.5") << QStringList{"QT_SCALE_FACTOR=1.5"} << QByteArray() << 1.5;
+    QTest::newRow("QT_SCALE_FACTOR=2") << QStringList{"QT_SCALE_FACTOR=2"} << QByteArray() << 2.0;
+    QTest::newRow("Xft.dpi: 192") << QStringList() << QByteArray("Xft.dpi: 192\n") << 2.0;
+}
+
+template <typename T>
+T fetched(const char *column)
+{
+    return *static_cast<T *>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+// The screen of the current row of addScaleRows(). The row's resources are in the X server's
+// database, which Qt reads as it starts, while this lives: they would reach every later clock on
+// this server.
+class ScaledScreen
+{
+public:
+    ScaledScreen()
+    {
+        const QByteArray resources = fetched<QByteArray>("resources");
+        if (resources.isEmpty())
+            return;
+        QProcess xrdb;
+        xrdb.start("xrdb", {"-merge"});
+        xrdb.waitForStarted();
+        xrdb.write(resources);
+        xrdb.closeWriteChannel();
+        merged = xrdb.waitForFinished() && xrdb.exitCode() == 0;
+    }
+    ~ScaledScreen() { run("xprop", {"-root", "-remove", "RESOURCE_MANAGER"}); }
+
+    const QStringList environment = fetched<QStringList>("environment");
+    const qreal ratio = fetched<qreal>("ratio");
+    bool merged = true; // the resources were taken
+};
+
 } // namespace
 
 class TestEndToEndClock : public QObject
@@ -285,6 +329,8 @@ private slots:
     void placeIsKeptInLogicalPixels_data();
     void placeIsKeptInLogicalPixels();
     void clockOffEveryScreenComesBack();
+    void faceIsSharpAtTheScreensResolution_data();
+    void faceIsSharpAtTheScreensResolution();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -621,32 +667,15 @@ void TestEndToEndClock::secondStartLeavesTheFirstRunning()
 QTEST_MAIN(TestEndToEndClock)
 void TestEndToEndClock::placeIsKeptInLogicalPixels_data()
 {
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QByteArray>("resources"); // for the X server's resource database
-    QTest::addColumn<qreal>("ratio");
-
-    QTest::newRow("1×") << QStringList() << QByteArray() << 1.0;
-    QTest::newRow("QT_SCALE_FACTOR=1.5") << QStringList{"QT_SCALE_FACTOR=1.5"} << QByteArray() << 1.5;
-    QTest::newRow("QT_SCALE_FACTOR=2") << QStringList{"QT_SCALE_FACTOR=2"} << QByteArray() << 2.0;
-    QTest::newRow("Xft.dpi: 192") << QStringList() << QByteArray("Xft.dpi: 192\n") << 2.0;
+    addScaleRows();
 }
 
 void TestEndToEndClock::placeIsKeptInLogicalPixels()
 {
-    QFETCH(QStringList, environment);
-    QFETCH(QByteArray, resources);
-    QFETCH(qreal, ratio);
-
-    if (!resources.isEmpty()) {
-        QProcess xrdb;
-        xrdb.start("xrdb", {"-merge"});
-        QVERIFY(xrdb.waitForStarted());
-        xrdb.write(resources);
-        xrdb.closeWriteChannel();
-        QVERIFY(xrdb.waitForFinished() && xrdb.exitCode() == 0);
-    }
-    // The resources would reach every later clock on this server.
-    const auto resetResources = qScopeGuard([] { run("xprop", {"-root", "-remove", "RESOURCE_MANAGER"}); });
+    const ScaledScreen screen;
+    QVERIFY(screen.merged);
+    const QStringList &environment = screen.environment;
+    const qreal ratio = screen.ratio;
 
     RunningClock clock("Left=100\nTop=60\n");
     // Started twice: a place stored in device pixels would grow at each start.
@@ -680,6 +709,46 @@ void TestEndToEndClock::clockOffEveryScreenComesBack()
     QVERIFY(clock.waitForExit());
     QCOMPARE(clock.store().value("Left"), "5000"); // back where it was once the monitor is
     QCOMPARE(clock.store().value("Top"), "100");
+}
+
+void TestEndToEndClock::faceIsSharpAtTheScreensResolution_data()
+{
+    addScaleRows();
+}
+
+void TestEndToEndClock::faceIsSharpAtTheScreensResolution()
+{
+    const ScaledScreen screen;
+    QVERIFY(screen.merged);
+
+    // A checkerboard of single screen pixels, fitted to the face.
+    const qreal ratio = screen.ratio;
+    const int side = qRound(128 * ratio);
+    const auto checker = [](int x, int y) { return (x + y) % 2 ? Blue : Yellow; };
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, checker(x, y));
+    RunningClock clock("Files=1\nG_Size=1\n");
+    picture.save(clock.path("checkers.png"), "PNG");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/File1", clock.path("checkers.png"));
+    }
+    QVERIFY(clock.start("10:09:00", screen.environment));
+
+    // Read at the screen's resolution, it shows pixel for pixel; read for 128 pixels and enlarged,
+    // it would be one colour. Checked in the top-left corner, which no hand reaches in the
+    // seconds the test takes.
+    QVERIFY(clock.waitForPixel({1, 0}, Blue));
+    const QImage face = clock.face();
+    QCOMPARE(face.size(), QSize(side, side));
+    for (int y = 0; y < 30 * ratio; ++y)
+        for (int x = 0; x < 30 * ratio; ++x)
+            QVERIFY2(face.pixel(x, y) == checker(x, y), qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
 }
 
 #include "tst_e2e_clock.moc"
