@@ -1,10 +1,6 @@
 // Writes the starting corpus of fuzz_bmp: one small BMP of each kind the reader takes.
 #include "BmpWriter.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdio>
+#include "SeedCorpus.h"
 
 namespace {
 
@@ -21,11 +17,9 @@ struct Kind
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s corpus-directory\n", argv[0]);
+    SeedCorpus corpus;
+    if (!corpus.open(argc, argv, QStringLiteral(".bmp")))
         return 2;
-    }
-    const QDir corpus(QString::fromLocal8Bit(argv[1]));
     const QList<quint32> none = {0, 0, 0, 0};
     const QList<Kind> kinds = {
         {12, 1, 0, none, false},
@@ -46,11 +40,6 @@ int main(int argc, char **argv)
         {124, 32, 6, {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000}, true},
     };
     const QList<QRgb> colours = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
-    int written = 0;
-    const auto write = [&](const QByteArray &bytes) {
-        QFile file(corpus.filePath(QStringLiteral("seed-%1.bmp").arg(written++)));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
     for (const Kind &kind : kinds) {
         BmpWriter writer;
         writer.infoSize = kind.infoSize;
@@ -74,7 +63,7 @@ int main(int argc, char **argv)
             writer.setRlePicture(picture);
         else
             writer.setPicture(picture);
-        if (!write(writer.bytes()))
+        if (!corpus.write(writer.bytes()))
             return 1;
     }
     // RLE escapes: delta, end of line, absolute runs and an early end.
@@ -85,10 +74,10 @@ int main(int argc, char **argv)
     rle.compression = 1;
     rle.palette = colours;
     rle.pixels = QByteArray::fromHex("020100020201010000000003020001000001");
-    if (!write(rle.bytes()))
+    if (!corpus.write(rle.bytes()))
         return 1;
     rle.bitsPerPixel = 4;
     rle.compression = 2;
     rle.pixels = QByteArray::fromHex("040100020102012000000003120000050120100002220001");
-    return write(rle.bytes()) ? 0 : 1;
+    return corpus.write(rle.bytes()) ? 0 : 1;
 }

@@ -25,9 +25,11 @@ public:
         // Pictures are read on the spot, so that a draw shows them at once; tst_bigpictures
         // looks at reading them off the GUI thread.
         form->setBlockingPictureDecoding(true);
+        // Set before the load: a dialog that the load opens runs an event loop, and the tick that
+        // comes in it must read the test's time, not the real one.
+        form->setTimeSource([this] { return now; });
         form->load();
         form->tickTimer()->stop();
-        form->setTimeSource([this] { return now; });
         QObject::connect(form.get(), &ClockWindow::clockDrawn, [this] { draws.append(now); });
         return *form;
     }

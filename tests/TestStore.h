@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -18,12 +19,15 @@ public:
     QString fileName() const { return path(QStringLiteral("Kestrune/0021.conf")); }
 
     // Writes the store file as a user or an earlier run would have left it.
-    void writeRaw(const QByteArray &locateLines) const
+    void writeRaw(const QByteArray &locateLines) const { writeFile("[Locate]\n" + locateLines); }
+
+    // The whole file, byte for byte.
+    void writeFile(const QByteArray &bytes) const
     {
         QDir().mkpath(path(QStringLiteral("Kestrune")));
         QFile file(fileName());
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write("[Locate]\n" + locateLines);
+        file.write(bytes);
     }
 
     void write(const QList<std::pair<QString, QString>> &values) const
@@ -32,6 +36,17 @@ public:
         store.beginGroup(QStringLiteral("Locate"));
         for (const auto &[name, text] : values)
             store.setValue(name, text);
+    }
+
+    // Makes the next read parse the file as it is on disk, as the clock's next start would.
+    // QSettings keeps every file it has parsed or written, and trusts its copy while the file's
+    // size and time are unchanged; a write of its own updates both.
+    void forgetParsedCopy() const
+    {
+        QFile file(fileName());
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-3600),
+                         QFileDevice::FileModificationTime);
     }
 
     // Every name and value of the Locate section, as text.

@@ -20,9 +20,11 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestClockWindow : public QObject
@@ -35,6 +37,8 @@ private slots:
     void wrongTypeInTheStoreIsTold();
     void menuEntries();
     void startAtLoginEntry();
+    void placeOffEveryScreenIsShownOnOneAndKept_data();
+    void placeOffEveryScreenIsShownOnOneAndKept();
     void exitSavesEverySettingAndCloses();
     void everyCloseRequestSavesAgain();
     void failedSaveIsToldAndTheCloseGoesOn();
@@ -69,8 +73,8 @@ void TestClockWindow::loadAppliesToTheWindow_data()
     QTest::addColumn<int>("handColor");
 
     QTest::newRow("first start") << QByteArray() << QPoint(0, 0) << false << false << false << 0;
-    QTest::newRow("place off the screen") << QByteArray("Left=-20\nTop=3000\n") << QPoint(-20, 3000) << false
-                                          << false << false << 0;
+    QTest::newRow("place partly off the screen") << QByteArray("Left=-20\nTop=700\n") << QPoint(-20, 700) << false
+                                                 << false << false << 0;
     QTest::newRow("hand colour") << QByteArray("Color=0xFFFFFF\n") << QPoint(0, 0) << false << false << false
                                  << 0xFFFFFF;
     QTest::newRow("FormStyle 1") << QByteArray("FormStyle=1\n") << QPoint(0, 0) << true << false << false << 0;
@@ -175,6 +179,41 @@ void TestClockWindow::startAtLoginEntry()
     QVERIFY2(watcher.boxes[0].text.contains(entry), qPrintable(watcher.boxes[0].text));
     QVERIFY(!action->isChecked());
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestClockWindow::placeOffEveryScreenIsShownOnOneAndKept_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("shown");
+
+    // The test platform has one screen of 800 × 800.
+    QTest::newRow("right of the screen") << QPoint(5000, 100) << QPoint(672, 100);
+    QTest::newRow("above and left") << QPoint(-500, -300) << QPoint(0, 0);
+    QTest::newRow("just below") << QPoint(10, 800) << QPoint(10, 672);
+    QTest::newRow("just left") << QPoint(-128, 10) << QPoint(0, 10);
+    QTest::newRow("beyond what X can hold") << QPoint(40000, -40000) << QPoint(672, 0);
+    QTest::newRow("the largest stored numbers") << QPoint(2147483647, -2147483647 - 1) << QPoint(672, 0);
+}
+
+void TestClockWindow::placeOffEveryScreenIsShownOnOneAndKept()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, shown);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+
+    ClockFixture clock;
+    ClockWindow &form = clock.start(QStringLiteral("Left=%1\nTop=%2\n").arg(stored.x()).arg(stored.y()).toUtf8());
+    QCOMPARE(form.pos(), shown);
+
+    // Not moved by the user: the stored place stays as it was.
+    form.close();
+    QCOMPARE(clock.store.read().value("Left"), QString::number(stored.x()));
+    QCOMPARE(clock.store.read().value("Top"), QString::number(stored.y()));
+
+    // Moved: the new place is stored.
+    form.move(shown + QPoint(0, 1));
+    form.close();
+    QCOMPARE(clock.store.read().value("Top"), QString::number(shown.y() + 1));
 }
 
 void TestClockWindow::exitSavesEverySettingAndCloses()
@@ -429,21 +468,44 @@ void TestClockWindow::missingPictureIsPromptedOnce_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("existing");
+    QTest::addColumn<QString>("there"); // what is at the missing picture's path
 
     // The clock starts on picture 2 of 2 (the first tick is a new hour), or 1 of 1.
-    QTest::newRow("listed file gone") << 2 << 1;
-    QTest::newRow("only picture gone") << 1 << 0;
-    QTest::newRow("count past the six entries") << 9 << 6;
+    QTest::newRow("listed file gone") << 2 << 1 << "nothing";
+    QTest::newRow("only picture gone") << 1 << 0 << "nothing";
+    QTest::newRow("count past the six entries") << 9 << 6 << "nothing";
+    // Not regular files: a FIFO or a device, opened, would hang the clock or read for ever.
+    QTest::newRow("FIFO") << 1 << 0 << "FIFO";
+    QTest::newRow("folder") << 1 << 0 << "folder";
+    QTest::newRow("link to a device") << 1 << 0 << "link to /dev/zero";
+    QTest::newRow("dangling link") << 1 << 0 << "dangling link";
+}
+
+// Puts `what` at `path`: a FIFO, a folder, or a link to `/dev/zero` or to nothing; "nothing" leaves
+// it absent.
+static bool makeNonFile(const QString &path, const QString &what)
+{
+    if (what == "FIFO")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (what == "folder")
+        return QDir().mkdir(path);
+    if (what == "link to /dev/zero")
+        return QFile::link("/dev/zero", path);
+    if (what == "dangling link")
+        return QFile::link(path + ".absent", path);
+    return what == "nothing";
 }
 
 void TestClockWindow::missingPictureIsPromptedOnce()
 {
     QFETCH(int, files);
     QFETCH(int, existing);
+    QFETCH(QString, there);
 
     ClockFixture clock;
     QByteArray lines = listedPictures(clock, existing, files);
     const QString gone = clock.store.path("gone.bmp");
+    QVERIFY(makeNonFile(gone, there));
     if (existing < files && files <= 6)
         lines += "File" + QByteArray::number(existing + 1) + '=' + gone.toUtf8() + '\n';
     ClockWindow &form = clock.start(lines);
@@ -474,6 +536,7 @@ void TestClockWindow::missingPictureIsPromptedOnce()
 
     // Back, the picture shows at the next tick.
     if (files <= 6) {
+        QVERIFY(there == "folder" ? QDir().rmdir(gone) : there == "nothing" || QFile::remove(gone));
         clock.waitUntilSeen(clock.makePicture("gone.bmp", Qt::red));
         clock.tickAt({hour, 0, 5});
         QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));

@@ -109,6 +109,8 @@ private slots:
     void photoIsTurnedUpright();
     void tooLargeIsRefusedWithAReason();
     void unreadableSaysWhy();
+    void hostileFile_data();
+    void hostileFile();
 };
 
 void TestPictureDecoder::placesWhatShows_data()
@@ -238,6 +240,67 @@ void TestPictureDecoder::unreadableSaysWhy()
     error.clear();
     QVERIFY(PictureDecoder::decode(dir.filePath("absent.png"), PicturePlacement::Centre, 128, &error).image.isNull());
     QVERIFY(!error.isEmpty());
+}
+
+void TestPictureDecoder::hostileFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<PicturePlacement>("placement");
+    QTest::addColumn<bool>("shown"); // else refused, with a reason
+
+    // Top half red, bottom half blue.
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    const QByteArray png = encoded(picture, "png");
+    const QByteArray jpeg = encoded(picture, "jpeg");
+    const QByteArray bmp = encoded(picture, "bmp");
+
+    QTest::newRow("zero bytes") << "empty.bmp" << QByteArray() << PicturePlacement::Fit << false;
+    QTest::newRow("zero bytes, no extension") << "empty" << QByteArray() << PicturePlacement::TopLeft << false;
+    QTest::newRow("PNG named .bmp") << "photo.bmp" << png << PicturePlacement::TopLeft << true;
+    QTest::newRow("JPEG named .png") << "photo.png" << jpeg << PicturePlacement::Fit << true;
+    QTest::newRow("BMP named .jpg") << "photo.jpg" << bmp << PicturePlacement::Centre << true;
+    QTest::newRow("PNG with no extension") << "photo" << png << PicturePlacement::Fit << true;
+    QTest::newRow("PNG named .txt") << "photo.txt" << png << PicturePlacement::TopLeft << true;
+    QTest::newRow("PNG cut after its header") << "cut.png" << png.left(33) << PicturePlacement::TopLeft << false;
+    QTest::newRow("PNG cut in half") << "cut.png" << png.left(png.size() / 2) << PicturePlacement::Fit << false;
+    QTest::newRow("JPEG cut after its header") << "cut.jpg" << jpeg.left(jpeg.indexOf("\xFF\xDA") + 2)
+                                               << PicturePlacement::Fit << false;
+    QTest::newRow("JPEG cut in half") << "cut.jpg" << jpeg.left(jpeg.size() / 2) << PicturePlacement::TopLeft << false;
+}
+
+void TestPictureDecoder::hostileFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(PicturePlacement, placement);
+    QFETCH(bool, shown);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    QString error;
+    const PlacedPicture placed = PictureDecoder::decode(file.fileName(), placement, 128, &error);
+    QCOMPARE(!placed.image.isNull(), shown);
+    if (!shown) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Whatever its name, the picture as it is: red above, blue below.
+    const QImage face = shownFace(placed);
+    const QPoint top = placement == PicturePlacement::Fit ? QPoint(64, 20) : placed.at + QPoint(32, 10);
+    const QColor upper = face.pixelColor(top);
+    QVERIFY2(upper.red() > 200 && upper.blue() < 60, qPrintable(upper.name()));
+    const QColor lower = face.pixelColor(top + QPoint(0, placement == PicturePlacement::Fit ? 90 : 44));
+    QVERIFY2(lower.blue() > 200 && lower.red() < 60, qPrintable(lower.name()));
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)

@@ -22,9 +22,12 @@ private slots:
     void failedSaveNamesTheFile();
     void unreadableLinesDoNotFailTheSave_data();
     void unreadableLinesDoNotFailTheSave();
-    void storeThatIsNotARegularFile_data();
-    void storeThatIsNotARegularFile();
+    void storeThatIsNotTheClocksIsLeftAlone_data();
+    void storeThatIsNotTheClocksIsLeftAlone();
     void storeLinkedToARegularFileIsWrittenThrough();
+    void storeLinkedIntoAnAbsentFolderKeepsTheLink();
+    void oddPathsComeBackUnchanged_data();
+    void oddPathsComeBackUnchanged();
 };
 
 void TestSettingsStore::firstStartGivesDefaults()
@@ -50,25 +53,53 @@ void TestSettingsStore::firstStartGivesDefaults()
     QVERIFY(settings.userDialFile.isEmpty());
 }
 
+// The whole of a literal, NULs included.
+template <std::size_t N>
+static QByteArray withNuls(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+// Lines of the clock's section, as a whole store file.
+static QByteArray locate(const QByteArray &lines)
+{
+    return "[Locate]\n" + lines + '\n';
+}
+
 void TestSettingsStore::loadsStoredText_data()
 {
-    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("position off the screen") << QByteArray("Left=-20\nTop=3000") << "Left,Top" << "-20,3000";
-    QTest::newRow("hex colour") << QByteArray("Color=0xFFFFFF") << "Color" << "16777215";
-    QTest::newRow("MColor 0X0c") << QByteArray("MColor=0X0c") << "MColor" << "12";
-    QTest::newRow("MColor with blank before") << QByteArray("MColor=\"  12\"") << "MColor" << "12";
-    QTest::newRow("MColor with blank after") << QByteArray("MColor=\"12 \"") << "MColor" << "5";
-    QTest::newRow("MColor empty") << QByteArray("MColor=") << "MColor" << "5";
-    QTest::newRow("MColor word") << QByteArray("MColor=twelve") << "MColor" << "5";
-    QTest::newRow("O_Moji_Num malformed keeps its default") << QByteArray("O_Moji_Num=x") << "O_Moji_Num" << "1";
-    QTest::newRow("FormStyle 2 is kept as it is") << QByteArray("FormStyle=2") << "FormStyle" << "2";
-    QTest::newRow("Files 9 is kept as it is") << QByteArray("Files=9") << "Files" << "9";
+    QTest::newRow("position off the screen") << locate("Left=-20\nTop=3000") << "Left,Top" << "-20,3000";
+    QTest::newRow("hex colour") << locate("Color=0xFFFFFF") << "Color" << "16777215";
+    QTest::newRow("MColor 0X0c") << locate("MColor=0X0c") << "MColor" << "12";
+    QTest::newRow("MColor with blank before") << locate("MColor=\"  12\"") << "MColor" << "12";
+    QTest::newRow("MColor with blank after") << locate("MColor=\"12 \"") << "MColor" << "5";
+    QTest::newRow("MColor empty") << locate("MColor=") << "MColor" << "5";
+    QTest::newRow("MColor word") << locate("MColor=twelve") << "MColor" << "5";
+    QTest::newRow("O_Moji_Num malformed keeps its default") << locate("O_Moji_Num=x") << "O_Moji_Num" << "1";
+    QTest::newRow("FormStyle 2 is kept as it is") << locate("FormStyle=2") << "FormStyle" << "2";
+    QTest::newRow("Files 9 is kept as it is") << locate("Files=9") << "Files" << "9";
     QTest::newRow("path with comma and Japanese")
-        << QByteArray("File1=\"/home/u/\xe5\x86\x99\xe7\x9c\x9f, 1.bmp\"") << "File1" << "/home/u/写真, 1.bmp";
-    QTest::newRow("text ends at NUL") << QByteArray("O_Moji_File=/a.bmp\\0/b.bmp") << "O_Moji_File" << "/a.bmp";
+        << locate("File1=\"/home/u/\xe5\x86\x99\xe7\x9c\x9f, 1.bmp\"") << "File1" << "/home/u/写真, 1.bmp";
+    QTest::newRow("text ends at NUL") << locate("O_Moji_File=/a.bmp\\0/b.bmp") << "O_Moji_File" << "/a.bmp";
+
+    // Files as other programs, editors and broken disks leave them.
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Locate]\nMColor=7\n") << "MColor" << "7";
+    QTest::newRow("CR LF line ends") << QByteArray("[Locate]\r\nLeft=10\r\nTop=20\r\n") << "Left,Top" << "10,20";
+    QTest::newRow("CR line ends") << QByteArray("[Locate]\rLeft=10\rTop=20\r") << "Left,Top" << "10,20";
+    QTest::newRow("line ends mixed") << QByteArray("[Locate]\r\nLeft=10\nTop=20\rMColor=7\r\n")
+                                     << "Left,Top,MColor" << "10,20,7";
+    QTest::newRow("quoted path before CR LF") << QByteArray("[Locate]\r\nFile1=\"/p/a, b.bmp\"\r\nFiles=1\r\n")
+                                              << "File1,Files" << "/p/a, b.bmp,1";
+    QTest::newRow("name given twice: the last counts") << QByteArray("[Locate]\nMColor=7\nMColor=9\n") << "MColor" << "9";
+    QTest::newRow("section given twice") << QByteArray("[Locate]\nMColor=7\n[Other]\nTop=3\n[Locate]\nTop=4\n")
+                                         << "MColor,Top" << "7,4";
+    QTest::newRow("cut off in the last line") << QByteArray("[Locate]\nMColor=7\nTop=4") << "MColor,Top" << "7,4";
+    QTest::newRow("binary junk and NULs around the values")
+        << withNuls("\0\x01\xFE\xFF[\0]=\n[Locate]\nMColor=7\n\0\0junk\x7F=\xFF\xFE\nTop=4\n") << "MColor,Top" << "7,4";
 }
 
 static QString fieldText(const Settings &s, const QString &name)
@@ -85,12 +116,12 @@ static QString fieldText(const Settings &s, const QString &name)
 
 void TestSettingsStore::loadsStoredText()
 {
-    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, file);
     QFETCH(QString, field);
     QFETCH(QString, expected);
 
     TestStore store;
-    store.writeRaw(line + '\n');
+    store.writeFile(file);
     Settings settings;
     QVERIFY(SettingsStore::load(settings).isEmpty());
 
@@ -237,11 +268,7 @@ void TestSettingsStore::unreadableLinesDoNotFailTheSave()
 {
     QFETCH(QByteArray, stored);
     TestStore store;
-    QDir().mkpath(store.path("Kestrune"));
-    QFile file(store.fileName());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(stored);
-    file.close();
+    store.writeFile(stored);
 
     // Saved without a load first, as when the file changed since the start: the save reads it.
     Settings settings;
@@ -251,44 +278,70 @@ void TestSettingsStore::unreadableLinesDoNotFailTheSave()
     QCOMPARE(store.read().value("MColor"), "12");
 }
 
-void TestSettingsStore::storeThatIsNotARegularFile_data()
+void TestSettingsStore::storeThatIsNotTheClocksIsLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << "fifo";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("symlink to /dev/null") << "device link";
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<SettingsStore::SaveFailure>("failure");
+
+    const QString notRegular = "設定ファイルが通常のファイルではないため、読み込めませんでした。\n";
+    QTest::newRow("FIFO") << "fifo" << notRegular << SettingsStore::SaveFailure::NotARegularFile;
+    QTest::newRow("folder") << "folder" << notRegular << SettingsStore::SaveFailure::NotARegularFile;
+    QTest::newRow("symlink to /dev/null") << "device link" << notRegular << SettingsStore::SaveFailure::NotARegularFile;
+    // Qt reads typed values with the rest of the section, recursively: this one overflows the stack.
+    QTest::newRow("typed value nested 100000 deep") << "nested" << "設定ファイルが大きすぎるため、読み込めませんでした。\n"
+                                                  << SettingsStore::SaveFailure::TooLarge;
 }
 
-void TestSettingsStore::storeThatIsNotARegularFile()
+// Makes the store a FIFO, a folder or a link to a device, or fills it with a typed value under a
+// name the clock doesn't use: a list of a list of ... of an empty text, 100000 deep.
+static bool makeStore(const TestStore &store, const QString &kind)
+{
+    QDir().mkpath(store.path("Kestrune"));
+    if (kind == "fifo")
+        return ::mkfifo(QFile::encodeName(store.fileName()).constData(), 0600) == 0;
+    if (kind == "folder")
+        return QDir().mkdir(store.fileName());
+    if (kind == "device link")
+        return QFile::link("/dev/null", store.fileName());
+    QByteArray nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    store.writeRaw("MColor=7\nKept=@Variant(" + nested + "\\0\\0\\0\\n\\xff\\xff\\xff\\xff)\n");
+    return true;
+}
+
+// What is at `path`, and what a regular file there holds; a FIFO or a device is not read.
+static QByteArray lookAt(const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    const QByteArray kind = info.isSymLink() ? "link " : info.isDir() ? "folder " : info.isFile() ? "file " : "other ";
+    return kind + (info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+void TestSettingsStore::storeThatIsNotTheClocksIsLeftAlone()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, told);
+    QFETCH(SettingsStore::SaveFailure, failure);
     TestStore store;
-    QDir().mkpath(store.path("Kestrune"));
-    const QByteArray name = QFile::encodeName(store.fileName());
-    if (kind == "fifo")
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    else if (kind == "folder")
-        QVERIFY(QDir().mkdir(store.fileName()));
-    else
-        QVERIFY(QFile::link("/dev/null", store.fileName()));
+    QVERIFY(makeStore(store, kind));
+    const QByteArray before = lookAt(store.fileName());
 
     // Neither blocks nor reads: every value takes its default, and the user is told once.
     Settings settings;
     settings.dialColourIndex = 9;
-    const QStringList errors = SettingsStore::load(settings);
-    QCOMPARE(errors, QStringList{"設定ファイルが通常のファイルではないため、読み込めませんでした。\n" + store.fileName()});
+    QCOMPARE(SettingsStore::load(settings), QStringList{told + store.fileName()});
     QCOMPARE(settings.dialColourIndex, 5);
 
     // Nothing is written, and what is there stays what it was.
     QString failedFile;
-    SettingsStore::SaveFailure failure{};
-    QVERIFY(!SettingsStore::save(settings, &failedFile, &failure));
-    QCOMPARE(failure, SettingsStore::SaveFailure::NotARegularFile);
+    SettingsStore::SaveFailure why{};
+    QVERIFY(!SettingsStore::save(settings, &failedFile, &why));
+    QCOMPARE(why, failure);
     QCOMPARE(failedFile, store.fileName());
-    const QFileInfo after(store.fileName());
-    QCOMPARE(after.isDir(), kind == "folder");
-    QCOMPARE(after.isSymLink(), kind == "device link");
-    QVERIFY(!after.isFile());
+    QCOMPARE(lookAt(store.fileName()), before);
 }
 
 void TestSettingsStore::storeLinkedToARegularFileIsWrittenThrough()
@@ -309,6 +362,69 @@ void TestSettingsStore::storeLinkedToARegularFileIsWrittenThrough()
     QVERIFY(SettingsStore::save(settings));
     QVERIFY(QFileInfo(store.fileName()).isSymLink());
     QCOMPARE(store.read().value("MColor"), "12");
+}
+
+void TestSettingsStore::storeLinkedIntoAnAbsentFolderKeepsTheLink()
+{
+    // The store kept on a disk that is not mounted yet: the link stays for when it is.
+    TestStore store;
+    QDir().mkpath(store.path("Kestrune"));
+    const QString target = store.path("unmounted/0021.conf");
+    QVERIFY(QFile::link(target, store.fileName()));
+
+    Settings settings;
+    QVERIFY(SettingsStore::load(settings).isEmpty());
+    SettingsStore::SaveFailure failure{};
+    QVERIFY(!SettingsStore::save(settings, nullptr, &failure));
+    QCOMPARE(failure, SettingsStore::SaveFailure::WriteFailed);
+    QCOMPARE(QFileInfo(store.fileName()).symLinkTarget(), target);
+}
+
+void TestSettingsStore::oddPathsComeBackUnchanged_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("newline") << "/p/a\nb.bmp";
+    QTest::newRow("CR LF") << "/p/a\r\nb.bmp";
+    QTest::newRow("= ; # inside") << "/p/a=b;c#d.bmp";
+    QTest::newRow("; first") << ";a.bmp";
+    QTest::newRow("# first") << "#a.bmp";
+    QTest::newRow("a line of its own that names a value") << "/p/a.bmp\n[Locate]\nLeft=999\nFiles=0";
+    QTest::newRow("blanks around") << "  /p/a.bmp  ";
+    QTest::newRow("tab") << "\t/p/a.bmp";
+    QTest::newRow("comma and blank") << "/p/a, b.bmp";
+    QTest::newRow("backslashes, one last") << "C:\\dir\\x41\\";
+    QTest::newRow("looks like a typed value") << "@Variant(\\0\\0\\0\\x2)";
+    QTest::newRow("looks like bytes") << "@ByteArray(/p/a.bmp)";
+    QTest::newRow("at signs") << "@@a.bmp";
+    QTest::newRow("percent") << "/p/100%25.bmp";
+    QTest::newRow("control characters") << "/p/\x01\x1b\x7f.bmp";
+    QTest::newRow("outside the BMP") << "/p/写真 😀.bmp";
+    // Some 4 KiB in UTF-8: as long as Linux lets a path be.
+    QTest::newRow("as long as a path can be") << "/" + QString(1364, u'長');
+}
+
+void TestSettingsStore::oddPathsComeBackUnchanged()
+{
+    QFETCH(QString, path);
+
+    TestStore store;
+    Settings saved;
+    saved.windowLeft = 12;
+    saved.pictureCount = Settings::MaxPictures;
+    for (int i = 1; i <= Settings::MaxPictures; ++i)
+        *saved.picture(i) = path + QString::number(i);
+    saved.userDialFile = path;
+    QVERIFY(SettingsStore::save(saved));
+
+    // Read from the disk, as the next start reads it.
+    store.forgetParsedCopy();
+    Settings loaded;
+    QCOMPARE(SettingsStore::load(loaded), QStringList());
+    for (int i = 1; i <= Settings::MaxPictures; ++i)
+        QCOMPARE(*loaded.picture(i), *saved.picture(i));
+    QCOMPARE(loaded.userDialFile, saved.userDialFile);
+    QVERIFY(loaded == saved);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -85,8 +85,8 @@ void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
     QCOMPARE(clock.settings.userDialMask, 1);
 
     // The tick finds the picture missing too, but does not prompt: its entry is kept, and the
-    // hands are drawn on white.
-    clock.tickAt({10, 0, 30});
+    // hands are drawn on white. (The dialog's own loop ticked at the fixture's second already.)
+    clock.tickAt({10, 0, 31});
     QCOMPARE(*clock.settings.picture(1), clock.store.path("also-gone.bmp"));
     QCOMPARE(clock.draws.size(), 1);
     QCOMPARE(watcher.titles.size(), 1);

@@ -86,6 +86,12 @@
         <source>ログイン時に起動</source>
         <translation>Start at login</translation>
     </message>
+    <message>
+        <source>設定ファイルが大きすぎるため、保存しませんでした。
+%1</source>
+        <translation>The settings file is too large to be this clock's, so nothing was saved.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ColorTable</name>
@@ -451,6 +457,12 @@
         <source>設定ファイルが通常のファイルではないため、読み込めませんでした。
 %1</source>
         <translation>The settings file is not a regular file, so it was not read.
+%1</translation>
+    </message>
+    <message>
+        <source>設定ファイルが大きすぎるため、読み込めませんでした。
+%1</source>
+        <translation>The settings file is too large to be this clock's, so it was not read.
 %1</translation>
     </message>
 </context>

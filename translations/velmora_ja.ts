@@ -80,6 +80,11 @@
         <source>ログイン時に起動</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>設定ファイルが大きすぎるため、保存しませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ColorTable</name>
@@ -443,6 +448,11 @@
     </message>
     <message>
         <source>設定ファイルが通常のファイルではないため、読み込めませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルが大きすぎるため、読み込めませんでした。
 %1</source>
         <translation type="unfinished"></translation>
     </message>

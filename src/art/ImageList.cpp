@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
@@ -13,6 +14,23 @@ QImage emptyFace()
     QImage face(ImageList::Side, ImageList::Side, QImage::Format_ARGB32);
     face.fill(Transparent);
     return face;
+}
+
+// Pixel art at `ratio` device pixels to a pixel. A whole ratio repeats each pixel as a square
+// block. Any other ratio enlarges to the next whole one and then reduces by area: every pixel keeps
+// one size, and only the device pixels that straddle two of its pixels blend them. Either straight
+// way is worse: nearest-neighbour alone makes pixels of uneven sizes (at 1.5, every other row and
+// column of the art twice as thick), and smoothing alone blurs every edge.
+QImage pixelArtScaled(const QImage &art, qreal ratio)
+{
+    const QSize device = art.size() * ratio;
+    const int whole = qMax(1, qCeil(qreal(device.width()) / art.width()));
+    QImage scaled = art;
+    if (whole > 1)
+        scaled = art.scaled(art.size() * whole, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scaled.size() != device)
+        scaled = scaled.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled;
 }
 
 } // namespace
@@ -48,10 +66,11 @@ ImageList ImageList::fromStrips(const QImage &colour, const QImage &mask, int co
     return list;
 }
 
-void ImageList::draw(QImage &target, int index) const
+void ImageList::draw(QImage &target, int index, qreal ratio) const
 {
-    if (target.size() != QSize(Side, Side)) {
-        QImage made(Side, Side, QImage::Format_RGB32);
+    const int side = deviceSide(ratio);
+    if (target.size() != QSize(side, side)) {
+        QImage made(side, side, QImage::Format_RGB32);
         made.fill(Qt::white);
         if (!target.isNull())
             QPainter(&made).drawImage(0, 0, target);
@@ -61,7 +80,7 @@ void ImageList::draw(QImage &target, int index) const
         return;
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, m_images.at(index));
+    painter.drawImage(0, 0, pixelArtScaled(m_images.at(index), ratio));
 }
 
 void ImageList::remove(int index)

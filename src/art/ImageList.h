@@ -24,9 +24,13 @@ public:
     int count() const { return int(m_images.size()); }
     QImage image(int index) const { return m_images.value(index); }
 
-    // Draws face `index` at (0, 0) onto `target`, which is first made 128 × 128: an empty target
-    // becomes white. An index the list does not hold draws nothing.
-    void draw(QImage &target, int index) const;
+    // Draws face `index` at (0, 0) onto `target` at `ratio` device pixels to a face pixel; the
+    // target is first made the face's size in device pixels: an empty target becomes white. An
+    // index the list does not hold draws nothing.
+    void draw(QImage &target, int index, qreal ratio = 1) const;
+
+    // The side of a face, in device pixels, at `ratio` device pixels to a face pixel.
+    static int deviceSide(qreal ratio) { return qRound(Side * ratio); }
 
     // Callers check the index against count() first.
     void remove(int index);

@@ -17,24 +17,34 @@ void copyRect(QImage &target, const QRect &to, const QImage &source, const QRect
     painter.drawImage(to, source, from);
 }
 
-QImage whiteFace()
+QImage whiteFace(int side)
 {
-    QImage face(Side, Side, QImage::Format_RGB32);
+    QImage face(side, side, QImage::Format_RGB32);
     face.fill(Qt::white);
     return face;
 }
 
-void drawHand(QImage &face, ColorValue colour, qint32 value, int length, int width)
+// A hand on a face of device pixels (ratio 1 while drawing): lengths, widths and the centre are
+// logical and scaled here. Widths stay whole device pixels, since a fractional width drawn without
+// smoothing comes out unevenly thick.
+void drawHand(QImage &face, qreal ratio, ColorValue colour, qint32 value, int length, int width)
 {
+    const QPoint centre = (QPointF(Centre) * ratio).toPoint();
     QPainter painter(&face);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(Centre, handEnd(value, length));
+    painter.setPen(QPen(toQColor(colour), qMax(1, qRound(width * ratio)), Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(centre, handEnd(value, length * ratio, centre));
 }
 
 } // namespace
 
-QPoint handEnd(qint32 value, int length, QPoint centre)
+int deviceSide(qreal ratio)
+{
+    static_assert(Side == ImageList::Side, "the dial faces cover the clock");
+    return ImageList::deviceSide(ratio);
+}
+
+QPoint handEnd(qint32 value, qreal length, QPoint centre)
 {
     constexpr long double pi = std::numbers::pi_v<long double>;
     const qint32 degrees = qint32(quint32(value) * 360u); // formed as a 32-bit integer
@@ -52,18 +62,29 @@ PicturePlacement placement(const Settings &settings)
     return settings.centrePicture == 1 ? PicturePlacement::Centre : PicturePlacement::TopLeft;
 }
 
-QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces)
+QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces, qreal ratio)
 {
-    QImage face = whiteFace();
-    if (settings.pictureCount != 0 && !picture.image.isNull())
-        copyRect(face, QRect(picture.at, picture.image.size()), picture.image, picture.image.rect());
+    const int side = deviceSide(ratio);
+    QImage face = whiteFace(side);
+    if (settings.pictureCount != 0 && !picture.image.isNull()) {
+        QImage image = picture.image;
+        QPoint at = picture.at;
+        if (picture.side > 0 && picture.side != side) {
+            // Read for the screen the clock was on before: it stands in until this one is read.
+            const qreal scale = qreal(side) / picture.side;
+            image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            at = (QPointF(at) * scale).toPoint();
+        }
+        copyRect(face, QRect(at, image.size()), image, image.rect());
+    }
 
     if (settings.hideHandsAndDial == 0 && settings.showDial == 1) {
         if (settings.useOriginalDial == 1)
-            faces.original.draw(face, settings.originalDialIndex);
+            faces.original.draw(face, settings.originalDialIndex, ratio);
         else
-            faces.colour.draw(face, settings.dialColourIndex);
+            faces.colour.draw(face, settings.dialColourIndex, ratio);
     }
+    face.setDevicePixelRatio(ratio);
     return face;
 }
 
@@ -72,16 +93,21 @@ QImage withHands(const QImage &background, const Settings &settings, ClockTime t
     QImage face = background;
     if (settings.hideHandsAndDial != 0)
         return face;
+    // Drawn in device pixels: the painter would otherwise work in logical ones.
+    const qreal ratio = face.devicePixelRatio();
+    face.setDevicePixelRatio(1);
     if (settings.hideSecondHand == 0)
-        drawHand(face, settings.handColour, time.second, 45, 1);
-    drawHand(face, settings.handColour, time.minute, 40, 2);
-    drawHand(face, settings.handColour, time.hour * 5 + time.minute / 12, 30, 2);
+        drawHand(face, ratio, settings.handColour, time.second, 45, 1);
+    drawHand(face, ratio, settings.handColour, time.minute, 40, 2);
+    drawHand(face, ratio, settings.handColour, time.hour * 5 + time.minute / 12, 30, 2);
+    face.setDevicePixelRatio(ratio);
     return face;
 }
 
-QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces)
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces,
+              qreal ratio)
 {
-    return withHands(background(settings, picture, faces), settings, time);
+    return withHands(background(settings, picture, faces, ratio), settings, time);
 }
 
 } // namespace ClockRenderer

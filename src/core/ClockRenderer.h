@@ -10,10 +10,17 @@
 // Drawing the clock is a function of values: no window, no dialog, no message box. What to do
 // about a picture that is missing or unreadable is the window's decision; the renderer draws what
 // it is given.
+//
+// The clock is 128 × 128 logical pixels, drawn at the screen's device-pixel ratio: the images are
+// deviceSide(ratio) pixels square and carry the ratio (QImage::devicePixelRatio), so a window
+// paints them at 128 × 128 without resampling. At ratio 1 the pixels are the same as ever.
 namespace ClockRenderer {
 
 inline constexpr int Side = 128;
 inline constexpr QPoint Centre{Side / 2, Side / 2};
+
+// The clock's side in device pixels at `ratio` device pixels to a logical pixel.
+int deviceSide(qreal ratio);
 
 // The time of day a face shows.
 struct ClockTime
@@ -30,21 +37,24 @@ struct Faces
 };
 
 // What stays from one second to the next: white, the picture as placed, and the dial face. It is
-// composed again only when the picture, its placement or the face changes. A null picture, or
-// none listed, leaves white.
-QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces);
+// composed again only when the picture, its placement, the face or the ratio changes. A null
+// picture, or none listed, leaves white. The picture is in device pixels, placed for a face of
+// deviceSide(ratio); one placed for another side stands in, scaled, until that one is read.
+QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces, qreal ratio = 1);
 
-// The clock at `time`: a copy of `background` with the hands drawn over it.
+// The clock at `time`: a copy of `background` with the hands drawn over it at its ratio.
 QImage withHands(const QImage &background, const Settings &settings, ClockTime time);
 
-// The whole clock, 128 × 128: background, then hands.
-QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces);
+// The whole clock, 128 × 128 logical pixels: background, then hands.
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces,
+              qreal ratio = 1);
 
 // How the settings place a picture: fit wins over centre.
 PicturePlacement placement(const Settings &settings);
 
 // Where a hand of `length` pixels from `centre` ends at `value` steps of a 60-step dial (0 at
-// twelve o'clock, clockwise). Halves round to the even neighbour.
-QPoint handEnd(qint32 value, int length, QPoint centre = Centre);
+// twelve o'clock, clockwise). Halves round to the even neighbour. The hands are drawn by this rule
+// in device pixels, their lengths and the centre scaled by the ratio.
+QPoint handEnd(qint32 value, qreal length, QPoint centre = Centre);
 
 } // namespace ClockRenderer

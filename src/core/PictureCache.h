@@ -28,7 +28,8 @@ public:
     // Decoding on the calling thread, for tests that draw and look at once.
     void setBlocking(bool blocking) { m_blocking = blocking; }
 
-    // `file` is the version of `path` known now.
+    // `file` is the version of `path` known now; `side` is the face's side in device pixels, so a
+    // picture is read again for a screen of another device-pixel ratio.
     State request(const FileIdentity &file, PicturePlacement placement, int side);
 
     const PlacedPicture &picture() const { return m_picture; }
@@ -44,7 +45,7 @@ private:
     {
         FileIdentity file;
         PicturePlacement placement = PicturePlacement::TopLeft;
-        int side = 0;
+        int side = 0; // device pixels
         bool operator==(const Key &) const = default;
     };
     struct Result

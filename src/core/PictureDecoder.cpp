@@ -92,6 +92,7 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
 
     PlacedPicture result;
     result.fullSize = uprightSize;
+    result.side = side;
     bool reduced = false; // whether the reader gives only what shows
     QRect shownUpright;
     if (placement == PicturePlacement::Fit) {

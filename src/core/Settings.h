@@ -47,6 +47,8 @@ struct Settings
     QString userDialFile;
     qint32 userDialMask = 0;          // the user's face's transparent colour: 0 black, 1 white
 
+    bool operator==(const Settings &) const = default;
+
     // Picture `number` (1 to 6), or nullptr outside that range: a stored count above 6 must not
     // lead anything past the last picture.
     const QString *picture(qint32 number) const;

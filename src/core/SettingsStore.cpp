@@ -111,11 +111,18 @@ QString storeFileName()
     return folder + QStringLiteral("/Kestrune/0021.conf");
 }
 
-// Only a regular file (or a symlink to one) is read or replaced; an absent one is made.
-bool isUsableStore(const QString &fileName)
+// Only a regular file (or a symlink to one) of a size the clock could have written is read or
+// replaced; an absent one is made.
+std::optional<SettingsStore::SaveFailure> unusable(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    return info.isFile() || !info.exists();
+    if (!info.exists())
+        return std::nullopt;
+    if (!info.isFile())
+        return SettingsStore::SaveFailure::NotARegularFile;
+    if (info.size() > SettingsStore::MaxFileBytes)
+        return SettingsStore::SaveFailure::TooLarge;
+    return std::nullopt;
 }
 
 class Store
@@ -145,10 +152,12 @@ QStringList SettingsStore::load(Settings &settings)
 {
     Settings defaults; // a first start's values are the defaults of what is absent or malformed
     const QString fileName = storeFileName();
-    if (!isUsableStore(fileName)) {
+    if (const std::optional<SaveFailure> why = unusable(fileName)) {
         settings = defaults;
-        return {QCoreApplication::translate("SettingsStore", "設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1")
-                    .arg(QDir::toNativeSeparators(fileName))};
+        const char *text = *why == SaveFailure::TooLarge
+            ? QT_TRANSLATE_NOOP("SettingsStore", "設定ファイルが大きすぎるため、読み込めませんでした。\n%1")
+            : QT_TRANSLATE_NOOP("SettingsStore", "設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1");
+        return {QCoreApplication::translate("SettingsStore", text).arg(QDir::toNativeSeparators(fileName))};
     }
     Store store(fileName);
     QStringList errors;
@@ -180,9 +189,10 @@ bool SettingsStore::save(const Settings &settings, QString *failedFile, SaveFail
             *failure = why;
         return false;
     };
-    // A FIFO would block the save, and a device or a folder would be replaced by a regular file.
-    if (!isUsableStore(fileName))
-        return fail(SaveFailure::NotARegularFile);
+    // A FIFO would block the save, a device or a folder would be replaced by a regular file, and a
+    // file too large to be the clock's would be read before it is written.
+    if (const std::optional<SaveFailure> why = unusable(fileName))
+        return fail(*why);
     Store store(fileName);
     // The fields are only read here; the shared table hands out writable references.
     Settings &fields = const_cast<Settings &>(settings);

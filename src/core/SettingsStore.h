@@ -18,15 +18,22 @@ namespace SettingsStore {
 // The 22 stored names, in the order of the load and of the save.
 QStringList names();
 
+// The largest store read or written over. The clock writes a few hundred bytes, and under 30 KiB
+// with every path as long as Linux allows. Qt reads a typed value ("@Variant(...)") anywhere in
+// the file before it can be told from text, and one nested in itself recursively: under a
+// megabyte of such nesting overflows the stack.
+inline constexpr qint64 MaxFileBytes = 64 * 1024;
+
 // Reads every value, taking the default where one is absent or malformed. Returns one message for
 // each value that is stored as something other than text; that value takes its default too. A
-// store that exists but is not a regular file (a FIFO, a device, a folder) is not opened: every
-// value takes its default, and the one message says so.
+// store that exists but is not a regular file (a FIFO, a device, a folder), or is larger than
+// MaxFileBytes, is not opened: every value takes its default, and the one message says so.
 QStringList load(Settings &settings);
 
 enum class SaveFailure {
     WriteFailed,     // the file or its folder could not be written
     NotARegularFile, // the store is a FIFO, a device, a folder or a link to one: nothing is written
+    TooLarge,        // the store is larger than MaxFileBytes: nothing is written
 };
 
 // Writes all 22 values. On failure returns false and puts the store's file name in `failedFile`

@@ -4,6 +4,7 @@
 #include "core/Autostart.h"
 #include "core/ChangedArea.h"
 #include "core/ClockRenderer.h"
+#include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
@@ -26,9 +27,11 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
@@ -148,7 +151,7 @@ void ClockWindow::load()
     setFixedSize(ClockRenderer::Side, ClockRenderer::Side);
 
     const QStringList storeErrors = SettingsStore::load(m_settings);
-    move(m_settings.windowLeft, m_settings.windowTop); // not pulled back onto the screen
+    placeWindow();
     setStayOnTop(m_settings.stayOnTop != 0);
     // The load only ever enables these two.
     if (m_settings.showDial == 1)
@@ -160,6 +163,21 @@ void ClockWindow::load()
         QMessageBox::critical(nullptr, QStringLiteral("Velmora"), storeErrors.join(u'\n'));
 
     loadUserDialFace();
+}
+
+void ClockWindow::placeWindow()
+{
+    // A clock wholly off every screen (a monitor unplugged, say) would never be seen again: it comes
+    // back to the nearest place on a screen. One that shows even in part stays where the user put it.
+    // Hostile stored values are bounded for this look only, so that the rectangle can't overflow.
+    const auto bounded = [](qint32 value) { return std::clamp(value, -(1 << 30), 1 << 30); };
+    const QRect stored(bounded(m_settings.windowLeft), bounded(m_settings.windowTop), ClockRenderer::Side,
+                       ClockRenderer::Side);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    m_placedAt = ScreenPlace::pulledOnScreen(stored, screens).value_or(stored.topLeft());
+    move(m_placedAt);
 }
 
 void ClockWindow::loadUserDialFace()
@@ -253,7 +271,7 @@ void ClockWindow::showNextPicture()
     redraw();
 }
 
-const PlacedPicture *ClockWindow::currentPicture()
+const PlacedPicture *ClockWindow::currentPicture(int side)
 {
     const QString &path = *m_settings.picture(m_tick.pictureNumber());
     if (!QFileInfo(path).isFile()) {
@@ -263,7 +281,7 @@ const PlacedPicture *ClockWindow::currentPicture()
         choosePictures();
         return &m_picture.picture();
     }
-    switch (m_picture.request(m_files.identity(path), ClockRenderer::placement(m_settings), ClockRenderer::Side)) {
+    switch (m_picture.request(m_files.identity(path), ClockRenderer::placement(m_settings), side)) {
     case PictureCache::State::Ready:
         m_reportedPicture = {};
         return &m_picture.picture();
@@ -284,8 +302,10 @@ bool ClockWindow::drawFace()
     static const PlacedPicture none;
     const PlacedPicture *picture = &none;
     bool pictureShown = true;
+    const qreal ratio = devicePixelRatioF(); // the screen's, so the face is sharp on it
     if (m_settings.pictureCount != 0) {
-        picture = m_tick.currentPictureExists(m_settings) ? currentPicture() : nullptr;
+        const int side = ClockRenderer::deviceSide(ratio);
+        picture = m_tick.currentPictureExists(m_settings) ? currentPicture(side) : nullptr;
         pictureShown = picture != nullptr;
         if (!picture)
             picture = &none;
@@ -295,11 +315,11 @@ bool ClockWindow::drawFace()
     // each draw copies it and adds the hands.
     const BackgroundKey key{picture->image.cacheKey(), picture->at, m_settings.pictureCount != 0,
                             m_settings.showDial, m_settings.useOriginalDial, m_settings.originalDialIndex,
-                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion};
+                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion, ratio};
     if (key != m_backgroundKey) {
         if (m_settings.showDial != 0)
             loadBuiltInFaces();
-        m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces});
+        m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces}, ratio);
         m_backgroundKey = key;
     }
     const QImage shown = m_face;
@@ -352,8 +372,13 @@ bool ClockWindow::saveSettings()
     // Wayland tells no window where it is: the stored place stays.
     if (!QGuiApplication::platformName().startsWith(u"wayland")) {
         adoptServerPosition();
-        m_settings.windowLeft = x();
-        m_settings.windowTop = y();
+        // Only a real move is stored: a place pulled back onto a screen, or one beyond what X can
+        // hold, stays in the store as the user left it.
+        if (pos() != m_placedAt) {
+            m_placedAt = pos();
+            m_settings.windowLeft = x();
+            m_settings.windowTop = y();
+        }
     }
     QString failedFile;
     SettingsStore::SaveFailure failure{};
@@ -361,6 +386,8 @@ bool ClockWindow::saveSettings()
         return true;
     const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
         ? tr("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
+        : failure == SettingsStore::SaveFailure::TooLarge
+        ? tr("設定ファイルが大きすぎるため、保存しませんでした。\n%1")
         : tr("設定を保存できませんでした。\n%1");
     const QString message = text.arg(QDir::toNativeSeparators(failedFile));
     if (m_reportOnStandardError)
@@ -444,6 +471,32 @@ void ClockWindow::showAbout()
 void ClockWindow::showEvent(QShowEvent *)
 {
     X11Window::showAsDesktopClock(this);
+    // The native window exists from the first show on.
+    connect(windowHandle(), &QWindow::screenChanged, this, &ClockWindow::watchScreen, Qt::UniqueConnection);
+    if (windowHandle()->screen() != m_watchedScreen)
+        watchScreen(windowHandle()->screen());
+}
+
+void ClockWindow::watchScreen(QScreen *screen)
+{
+    if (m_watchedScreen)
+        disconnect(m_watchedScreen, nullptr, this, nullptr);
+    m_watchedScreen = screen;
+    if (screen) {
+        // Queued, so that Qt has taken in the new resolution before the window asks for its ratio.
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ClockWindow::followDevicePixelRatio,
+                Qt::QueuedConnection);
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ClockWindow::followDevicePixelRatio,
+                Qt::QueuedConnection);
+    }
+    followDevicePixelRatio();
+}
+
+void ClockWindow::followDevicePixelRatio()
+{
+    // Before the first draw the first tick draws at the right ratio anyway.
+    if (!m_background.isNull() && m_face.devicePixelRatio() != devicePixelRatioF())
+        drawFace();
 }
 
 void ClockWindow::paintEvent(QPaintEvent *)

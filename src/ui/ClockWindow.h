@@ -13,7 +13,8 @@
 //   tick keeps running inside every modal loop.
 // - Renderer: ClockRenderer::render composes picture, dial face and hands into an image from
 //   values alone; the window loads the picture (PictureCache), decides what to do when it is
-//   missing or unreadable, and shows the image.
+//   missing or unreadable, and shows the image. The image is drawn at the window's device-pixel
+//   ratio, and again when the window goes to a screen of another ratio.
 
 #include "art/ImageList.h"
 #include "core/ClockTick.h"
@@ -24,10 +25,12 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
 class QMenu;
+class QScreen;
 class QTimer;
 
 class ClockWindow : public QWidget
@@ -110,6 +113,7 @@ protected:
 private:
     void createMenu();
     void loadBuiltInFaces();
+    void placeWindow();
     void loadUserDialFace();
     // The time the face shows, in words, as far as its hands tell it.
     QString shownTime() const;
@@ -117,9 +121,13 @@ private:
     void adoptServerPosition();
     // Draws the face for the time the tick sampled last; false when the picture could not be shown.
     bool drawFace();
-    // The current picture as placed, or the one shown before while it is read; nullptr when it
-    // can't be read (told once).
-    const PlacedPicture *currentPicture();
+    // The current picture as placed on a face of `side` device pixels, or the one shown before
+    // while it is read; nullptr when it can't be read (told once).
+    const PlacedPicture *currentPicture(int side);
+    // Follows the screen the window is on, whose ratio may change under it.
+    void watchScreen(QScreen *screen);
+    // Draws the face again when the window's device-pixel ratio is no longer the one it was drawn at.
+    void followDevicePixelRatio();
     void reportUnreadablePicture(const FileIdentity &file, const QString &reason);
 
     Settings &m_settings;
@@ -140,12 +148,14 @@ private:
         qint32 dialColourIndex = 0;
         qint32 hideHandsAndDial = 0;
         int facesVersion = -1;
+        qreal ratio = 0;
         bool operator==(const BackgroundKey &) const = default;
     };
     BackgroundKey m_backgroundKey;
     QImage m_background;
     int m_facesVersion = 0; // raised whenever the original faces change
     bool m_builtInFacesLoaded = false;
+    QPointer<QScreen> m_watchedScreen;
     ImageList m_colourFaces;   // numerals, one face per colour index
     ImageList m_originalFaces; // the faces of marks, then the user's own
     // A missing file has been asked about; the picture list's OK lowers it, unless the picture it
@@ -165,6 +175,7 @@ private:
     static constexpr int DragStartDistance = 3;
     enum class Drag { None, Pressed, Manual };
     Drag m_drag = Drag::None;
+    QPoint m_placedAt; // where the window was put or last stored, in logical pixels
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
     static constexpr int MoveSettleMs = 700;

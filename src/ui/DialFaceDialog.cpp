@@ -83,8 +83,12 @@ QStringList DialFaceDialog::nameFilters()
 
 void DialFaceDialog::showPreview(int face)
 {
+    // At the screen's resolution, scaled as the clock scales its face, rather than enlarged by the
+    // label, which would make the pixels of uneven sizes at a ratio such as 1.5.
+    const qreal ratio = devicePixelRatioF();
     QImage preview; // empty: the list makes it white, then draws the face over it
-    m_faces.draw(preview, face);
+    m_faces.draw(preview, face, ratio);
+    preview.setDevicePixelRatio(ratio);
     previews[face]->setPixmap(QPixmap::fromImage(preview));
 }
 

@@ -1,6 +1,9 @@
 #include "ui/X11Window.h"
 
+#include "core/ScreenPlace.h"
+
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #ifdef VELMORA_HAVE_XCB
@@ -89,8 +92,17 @@ std::optional<QPoint> X11Window::position([[maybe_unused]] QWidget *window)
         xcb_translate_coordinates_reply(
             c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), root, 0, 0), nullptr),
         &std::free);
-    if (reply)
-        return QPoint(reply->dst_x, reply->dst_y);
+    if (!reply)
+        return std::nullopt;
+    // The server counts device pixels; Qt places windows in logical ones.
+    const QPoint device(reply->dst_x, reply->dst_y);
+    const QScreen *screen = window->screen();
+    for (const QScreen *candidate : QGuiApplication::screens()) {
+        const QRect geometry = candidate->geometry();
+        if (QRect(geometry.topLeft(), geometry.size() * candidate->devicePixelRatio()).contains(device))
+            screen = candidate;
+    }
+    return ScreenPlace::logicalPosition(device, screen->geometry().topLeft(), screen->devicePixelRatio());
 #endif
     return std::nullopt;
 }

@@ -18,7 +18,7 @@ void showAsDesktopClock(QWidget *window);
 // Marks a window, before it is mapped, as one that task bars and pagers leave out.
 void keepOffTaskBar(QWidget *window);
 
-// Where the X server has the window. Qt's own record can be left stale when the window manager
+// Where the X server has the window, in logical pixels. Qt's own record can be left stale when the window manager
 // reparents a window as it maps it: it then reads (0, 0).
 std::optional<QPoint> position(QWidget *window);
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,9 +69,15 @@ public:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString storeFile() const { return m_dir.filePath("Kestrune/0021.conf"); }
 
-    // Starts the program with its clock set to `time` (it runs on from there), and waits for its
-    // window. libfaketime is preloaded into the program itself, so that signals reach it.
-    bool start(const QString &time)
+    bool start(const QString &time, const QStringList &moreEnvironment = {})
+    {
+        return launch(time, moreEnvironment) && waitForClock();
+    }
+
+    // Starts the program with its clock set to `time` (it runs on from there), with
+    // `moreEnvironment` ("NAME=value") added. libfaketime is preloaded into the program itself, so
+    // that signals reach it. The runtime folder, where a running clock is found, is the test's own.
+    bool launch(const QString &time, const QStringList &moreEnvironment = {})
     {
         const QStringList faketime =
             QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs).replaceInStrings(
@@ -83,29 +90,60 @@ public:
         environment.insert("FAKETIME", "@2026-12-15 " + time);
         environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         environment.insert("XDG_CONFIG_HOME", m_dir.path());
-        // A runtime folder of its own: the clock allows one copy per runtime folder, and other
-        // runs of the tests may share the machine.
-        environment.insert("XDG_RUNTIME_DIR", m_dir.path());
+        const QString runtime = m_dir.filePath("runtime");
+        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+        environment.insert("XDG_RUNTIME_DIR", runtime);
         environment.insert("TZ", "UTC");
         environment.remove("QT_QPA_PLATFORM");
+        for (const QString &setting : moreEnvironment)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
         if (!environment.contains("LD_PRELOAD"))
             return false;
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(qEnvironmentVariable("VELMORA"), {});
-        if (!m_process.waitForStarted())
-            return false;
+        return m_process.waitForStarted();
+    }
+
+    // Waits for the clock's window.
+    bool waitForClock()
+    {
+        // A clock started again may get the window id of the one before it.
+        window.clear();
+        window = waitForWindow("Velmora", 15000);
+        return !window.isEmpty();
+    }
+
+    // Waits for a window of the program titled `title` other than the clock, and returns it.
+    QString waitForWindow(const QString &title, int milliseconds = 5000) const
+    {
         const QString pid = QString::number(m_process.processId());
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 15000) {
-            window = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Velmora$"}).section('\n', 0, 0);
-            if (!window.isEmpty())
-                return true;
+        while (waited.elapsed() < milliseconds) {
+            QStringList found = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^" + title + "$"})
+                                    .split('\n', Qt::SkipEmptyParts);
+            found.removeAll(window);
+            if (!found.isEmpty())
+                return found.first();
             QTest::qWait(100);
         }
-        return false;
+        return {};
     }
+
+    // Starts the program once more beside the running one, as a user would, and waits for it to end.
+    std::pair<int, QString> startAgain() const
+    {
+        QProcess again;
+        again.setProcessEnvironment(m_process.processEnvironment());
+        again.start(qEnvironmentVariable("VELMORA"), {});
+        if (!again.waitForFinished(10000) || again.exitStatus() != QProcess::NormalExit)
+            return {-1, {}};
+        return {again.exitCode(), QString::fromLocal8Bit(again.readAllStandardError())};
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     bool waitForExit()
     {
@@ -114,6 +152,12 @@ public:
     }
 
     void signal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+
+    bool killAtOnce()
+    {
+        signal(SIGKILL);
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::CrashExit;
+    }
 
     QRect geometry() const
     {
@@ -157,6 +201,23 @@ public:
                 + click);
     }
 
+    // Drags the face from `at` by `by` screen pixels in small steps, as a hand does; the window
+    // manager takes over after the first few pixels.
+    void drag(QPoint at, QPoint by) const
+    {
+        const QPoint press = geometry().topLeft() + at;
+        clickFace(at, {"mousedown", "1"});
+        const int steps = 20;
+        for (int step = 1; step <= steps; ++step) {
+            QTest::qWait(30);
+            const QPoint to = press + by * step / steps;
+            xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+        }
+        QTest::qWait(200);
+        xdotool({"mouseup", "1"});
+        QTest::qWait(300);
+    }
+
     void quitFromMenu() const
     {
         clickFace({64, 64}, {"click", "3"});
@@ -181,15 +242,7 @@ public:
         clickFace({64, 64}, {"click", "3"});
         QTest::qWait(400);
         xdotool(QStringList{"key"} + keys + QStringList{"Return"});
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            const QString dialog = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-            if (!dialog.isEmpty())
-                return dialog.section('\n', 0, 0);
-            QTest::qWait(100);
-        }
-        return {};
+        return waitForWindow(title);
     }
 
     QString window;
@@ -209,6 +262,51 @@ bool near(const QImage &image, QPoint centre, QRgb color, int radius = 2)
     return false;
 }
 
+// The screens the clock is tried on: Qt's own scaling, and the X resource a desktop sets for a
+// screen of twice the resolution.
+void addScaleRows()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("resources"); // for the X server's resource database
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("1×") << QStringList() << QByteArray() << 1.0;
+    QTest::newRow("QT_SCALE_FACTOR=1.5") << QStringList{"QT_SCALE_FACTOR=1.5"} << QByteArray() << 1.5;
+    QTest::newRow("QT_SCALE_FACTOR=2") << QStringList{"QT_SCALE_FACTOR=2"} << QByteArray() << 2.0;
+    QTest::newRow("Xft.dpi: 192") << QStringList() << QByteArray("Xft.dpi: 192\n") << 2.0;
+}
+
+template <typename T>
+T fetched(const char *column)
+{
+    return *static_cast<T *>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+// The screen of the current row of addScaleRows(). The row's resources are in the X server's
+// database, which Qt reads as it starts, while this lives: they would reach every later clock on
+// this server.
+class ScaledScreen
+{
+public:
+    ScaledScreen()
+    {
+        const QByteArray resources = fetched<QByteArray>("resources");
+        if (resources.isEmpty())
+            return;
+        QProcess xrdb;
+        xrdb.start("xrdb", {"-merge"});
+        xrdb.waitForStarted();
+        xrdb.write(resources);
+        xrdb.closeWriteChannel();
+        merged = xrdb.waitForFinished() && xrdb.exitCode() == 0;
+    }
+    ~ScaledScreen() { run("xprop", {"-root", "-remove", "RESOURCE_MANAGER"}); }
+
+    const QStringList environment = fetched<QStringList>("environment");
+    const qreal ratio = fetched<qreal>("ratio");
+    bool merged = true; // the resources were taken
+};
+
 } // namespace
 
 class TestEndToEndClock : public QObject
@@ -223,6 +321,16 @@ private slots:
     void handColourFromTheMenu();
     void stayOnTopFromTheOptions();
     void missingPictureAndPickingAnother();
+    void fileUnavailableAtStart_data();
+    void fileUnavailableAtStart();
+    void confirmedChangeSurvivesAKill_data();
+    void confirmedChangeSurvivesAKill();
+    void secondStartLeavesTheFirstRunning();
+    void placeIsKeptInLogicalPixels_data();
+    void placeIsKeptInLogicalPixels();
+    void clockOffEveryScreenComesBack();
+    void faceIsSharpAtTheScreensResolution_data();
+    void faceIsSharpAtTheScreensResolution();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -299,15 +407,7 @@ void TestEndToEndClock::doubleClickDragAndSignal()
     QVERIFY2(clock.waitForPixel({5, 5}, Yellow), "a double-click shows the next picture");
     QCOMPARE(clock.geometry().topLeft(), QPoint(300, 200));
 
-    // Dragged by its face; the window manager takes over after the first few pixels.
-    clock.clickFace({30, 30}, {"mousedown", "1"});
-    for (int step = 1; step <= 20; ++step) {
-        QTest::qWait(30);
-        xdotool({"mousemove", QString::number(300 + 30 + step * 3), QString::number(200 + 30 + step * 2)});
-    }
-    QTest::qWait(200);
-    xdotool({"mouseup", "1"});
-    QTest::qWait(300);
+    clock.drag({30, 30}, {60, 40});
     const QPoint moved = clock.geometry().topLeft() - QPoint(300, 200);
     QVERIFY2(qAbs(moved.x() - 60) <= 6 && qAbs(moved.y() - 40) <= 6,
              qPrintable(QString("moved by %1, %2").arg(moved.x()).arg(moved.y())));
@@ -420,13 +520,7 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
     QVERIFY(clock.start("10:09:30"));
 
     // The listed picture does not exist: the clock opens its picture list.
-    QString list;
-    QElapsedTimer waited;
-    waited.start();
-    while (list.isEmpty() && waited.elapsed() < 5000) {
-        list = xdotool({"search", "--onlyvisible", "--name", "^Graphics$"}).section('\n', 0, 0);
-        QTest::qWait(100);
-    }
+    const QString list = clock.waitForWindow("Graphics");
     QVERIFY2(!list.isEmpty(), "the picture list opens");
 
     clickIn(list, 288 + 12, 13 + 12); // the pick button of row 1
@@ -445,5 +539,216 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
     QCOMPARE(clock.store().value("File1"), picture);
 }
 
+void TestEndToEndClock::fileUnavailableAtStart_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("name");      // the stored name of the file
+    QTest::addColumn<QString>("there");     // what is at its path
+    QTest::addColumn<QString>("dialog");    // what the clock opens about it
+    QTest::addColumn<QPoint>("cancel");     // where that is closed; none: with Return
+    QTest::addColumn<bool>("beforeClock");  // whether it opens before the clock shows
+
+    QTest::newRow("picture missing") << QByteArray("Files=1\n") << "File1" << "nothing" << "Graphics"
+                                     << QPoint(280 + 37, 216 + 12) << false;
+    QTest::newRow("picture unreadable") << QByteArray("Files=1\n") << "File1" << "junk" << "Velmora" << QPoint()
+                                        << false;
+    QTest::newRow("dial face a FIFO") << QByteArray("O_Moji=1\nO_Moji_Num=3\n") << "O_Moji_File" << "FIFO"
+                                      << "オリジナル文字盤" << QPoint(304 + 37, 192 + 12) << true;
+}
+
+void TestEndToEndClock::fileUnavailableAtStart()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, there);
+    QFETCH(QString, dialog);
+    QFETCH(QPoint, cancel);
+    QFETCH(bool, beforeClock);
+
+    RunningClock clock("Left=200\nTop=100\n" + stored);
+    const QString path = clock.path("file.bmp");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/" + name, path);
+    }
+    if (there == "junk") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+    } else if (there == "FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+
+    // Told at once, never hung on the file.
+    QVERIFY(clock.launch("10:09:30"));
+    if (!beforeClock)
+        QVERIFY(clock.waitForClock());
+    const QString shown = clock.waitForWindow(dialog);
+    QVERIFY2(!shown.isEmpty(), qPrintable(dialog + " opens"));
+    if (cancel.isNull())
+        xdotool({"windowactivate", "--sync", shown, "key", "Return"});
+    else
+        clickIn(shown, cancel.x(), cancel.y());
+    if (beforeClock)
+        QVERIFY(clock.waitForClock());
+
+    // The hands go on telling the time on the white face.
+    QVERIFY(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)));
+    const QImage face = clock.face();
+    QVERIFY2(near(face, {43, 52}, qRgb(0, 0, 0)), "hour hand towards ten");
+    QVERIFY2(near(face, {90, 45}, qRgb(0, 0, 0)), "minute hand at nine minutes");
+    QElapsedTimer waited;
+    waited.start();
+    while (clock.face() == face && waited.elapsed() < 3000)
+        QTest::qWait(100);
+    QVERIFY2(clock.face() != face, "the second hand goes round");
+
+    // Closed without OK and then stopped: the path stays for when the file is back.
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value(name), path);
+}
+
+void TestEndToEndClock::confirmedChangeSurvivesAKill_data()
+{
+    QTest::addColumn<QStringList>("keys");    // that reach the dialog in the menu
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QList<QPoint>>("clicks"); // that make and confirm the change
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("hand colour") << QStringList{"Down"} << "Color Change"
+                                 << QList<QPoint>{{24 + 10, 64 + 8}, {8 + 37, 208 + 12}} << "Color" << "255";
+    QTest::newRow("stay on top") << QStringList{"Up", "Up", "Up", "Up"} << "Option"
+                                 << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}} << "FormStyle" << "1";
+}
+
+void TestEndToEndClock::confirmedChangeSurvivesAKill()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, dialog);
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+    const QString shown = clock.openFromMenu(keys, dialog);
+    QVERIFY2(!shown.isEmpty(), qPrintable(dialog + " opens"));
+    for (const QPoint at : clicks)
+        clickIn(shown, at.x(), at.y());
+
+    // Killed right after: nothing gets the chance to save at a close.
+    QVERIFY(clock.killAtOnce());
+    QCOMPARE(clock.store().value(name), value);
+}
+
+void TestEndToEndClock::secondStartLeavesTheFirstRunning()
+{
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+
+    QElapsedTimer took;
+    took.start();
+    const auto [status, standardError] = clock.startAgain();
+    QCOMPARE(status, 0);
+    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
+
+    // The first goes on as it was, and still saves at its close.
+    QVERIFY(clock.isRunning());
+    QVERIFY(run("xwininfo", {"-id", clock.window}).contains("IsViewable"));
+    QVERIFY(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)));
+    clock.quitFromMenu();
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().size(), 22);
+}
+
 QTEST_MAIN(TestEndToEndClock)
+void TestEndToEndClock::placeIsKeptInLogicalPixels_data()
+{
+    addScaleRows();
+}
+
+void TestEndToEndClock::placeIsKeptInLogicalPixels()
+{
+    const ScaledScreen screen;
+    QVERIFY(screen.merged);
+    const QStringList &environment = screen.environment;
+    const qreal ratio = screen.ratio;
+
+    RunningClock clock("Left=100\nTop=60\n");
+    // Started twice: a place stored in device pixels would grow at each start.
+    for (int start = 0; start < 2; ++start) {
+        QVERIFY(clock.start("10:00:00", environment));
+        QCOMPARE(clock.geometry(), QRect(QPointF(100 * ratio, 60 * ratio).toPoint(), QSize(128, 128) * ratio));
+        clock.signal(SIGTERM);
+        QVERIFY(clock.waitForExit());
+        QCOMPARE(clock.store().value("Left"), "100");
+        QCOMPARE(clock.store().value("Top"), "60");
+    }
+
+    // Moved by the window manager by 60 × 30 device pixels: stored as that many logical ones.
+    QVERIFY(clock.start("10:00:00", environment));
+    clock.drag({30, 30}, {60, 30});
+    const QPoint moved = clock.geometry().topLeft();
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("Left").toInt(), qRound(moved.x() / ratio));
+    QCOMPARE(clock.store().value("Top").toInt(), qRound(moved.y() / ratio));
+    QVERIFY2(moved.x() > 100 * ratio + 40, "the window manager moved the clock");
+}
+
+void TestEndToEndClock::clockOffEveryScreenComesBack()
+{
+    // As after a second monitor was unplugged: the server's one screen is 1024 × 768.
+    RunningClock clock("Left=5000\nTop=100\n");
+    QVERIFY(clock.start("10:00:00"));
+    QCOMPARE(clock.geometry(), QRect(1024 - 128, 100, 128, 128));
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(clock.store().value("Left"), "5000"); // back where it was once the monitor is
+    QCOMPARE(clock.store().value("Top"), "100");
+}
+
+void TestEndToEndClock::faceIsSharpAtTheScreensResolution_data()
+{
+    addScaleRows();
+}
+
+void TestEndToEndClock::faceIsSharpAtTheScreensResolution()
+{
+    const ScaledScreen screen;
+    QVERIFY(screen.merged);
+
+    // A checkerboard of single screen pixels, fitted to the face.
+    const qreal ratio = screen.ratio;
+    const int side = qRound(128 * ratio);
+    const auto checker = [](int x, int y) { return (x + y) % 2 ? Blue : Yellow; };
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, checker(x, y));
+    RunningClock clock("Files=1\nG_Size=1\n");
+    picture.save(clock.path("checkers.png"), "PNG");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/File1", clock.path("checkers.png"));
+    }
+    QVERIFY(clock.start("10:09:00", screen.environment));
+
+    // Read at the screen's resolution, it shows pixel for pixel; read for 128 pixels and enlarged,
+    // it would be one colour. Checked in the top-left corner, which no hand reaches in the
+    // seconds the test takes.
+    QVERIFY(clock.waitForPixel({1, 0}, Blue));
+    const QImage face = clock.face();
+    QCOMPARE(face.size(), QSize(side, side));
+    for (int y = 0; y < 30 * ratio; ++y)
+        for (int x = 0; x < 30 * ratio; ++x)
+            QVERIFY2(face.pixel(x, y) == checker(x, y), qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
 #include "tst_e2e_clock.moc"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+// Where the clock's window goes on the screens, in Qt's logical pixels.
+namespace ScreenPlace {
+
+// A position that the window system reports in device pixels, in logical pixels. Qt keeps a
+// screen's top-left corner the same in both and scales only what lies beyond it.
+QPoint logicalPosition(QPoint device, QPoint screenOrigin, qreal devicePixelRatio);
+
+// The nearest place where `window` lies wholly on one of `screens`, when no part of it lies on any
+// of them; nothing when it can be seen, if only in part, or when there is no screen at all.
+std::optional<QPoint> pulledOnScreen(const QRect &window, const QList<QRect> &screens);
+
+} // namespace ScreenPlace
