@@ -4,6 +4,7 @@
 #include "ui_DialFaceDialog.h"
 
 #include "art/Artwork.h"
+#include "core/ScreenPlace.h"
 #include "ui/DialFaceDialog.h"
 
 #include <QGroupBox>
@@ -74,8 +75,8 @@ void TestDialFaceDialog::form()
     DialFaceDialog dialog(Settings{}, Artwork::originalDialFaces());
     QCOMPARE(dialog.windowTitle(), "オリジナル文字盤");
     QCOMPARE(dialog.size(), QSize(544, 231));
-    QCOMPARE(dialog.pos(), placeOnScreen(QRect(DialFaceDialog::DesignedPlace, dialog.size()),
-                                         QGuiApplication::primaryScreen()->availableGeometry()));
+    QCOMPARE(dialog.pos(), ScreenPlace::placedOn(QRect(DialFaceDialog::DesignedPlace, dialog.size()),
+                                                QGuiApplication::primaryScreen()->availableGeometry()));
     QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // an ordinary window that can be resized
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -122,7 +123,7 @@ void TestDialFaceDialog::placedWhollyOnTheScreen()
 {
     QFETCH(QRect, screen);
     QFETCH(QPoint, place);
-    QCOMPARE(placeOnScreen(QRect(QPoint(561, 453), QSize(544, 231)), screen), place);
+    QCOMPARE(ScreenPlace::placedOn(QRect(QPoint(561, 453), QSize(544, 231)), screen), place);
 }
 
 void TestDialFaceDialog::selection_data()

@@ -7,6 +7,12 @@
 
 namespace ScreenPlace {
 
+QPoint placedOn(const QRect &wanted, const QRect &screen)
+{
+    return {std::max(screen.left(), std::min(wanted.left(), screen.right() + 1 - wanted.width())),
+            std::max(screen.top(), std::min(wanted.top(), screen.bottom() + 1 - wanted.height()))};
+}
+
 QPoint logicalPosition(QPoint device, QPoint screenOrigin, qreal devicePixelRatio)
 {
     const QPointF beyondOrigin = QPointF(device - screenOrigin) / devicePixelRatio;
@@ -20,9 +26,7 @@ std::optional<QPoint> pulledOnScreen(const QRect &window, const QList<QRect> &sc
     std::optional<QPoint> nearest;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
     for (const QRect &screen : screens) {
-        // A screen smaller than the window takes it at its top-left corner.
-        const QPoint place(std::max(screen.left(), std::min(window.left(), screen.right() + 1 - window.width())),
-                           std::max(screen.top(), std::min(window.top(), screen.bottom() + 1 - window.height())));
+        const QPoint place = placedOn(window, screen);
         const qint64 dx = qint64(place.x()) - window.left();
         const qint64 dy = qint64(place.y()) - window.top();
         const qint64 distance = dx * dx + dy * dy;

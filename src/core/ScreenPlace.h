@@ -9,6 +9,10 @@
 // Where the clock's window goes on the screens, in Qt's logical pixels.
 namespace ScreenPlace {
 
+// Where a window meant for `wanted` goes on `screen`: there when it lies wholly on it, else moved
+// just far enough to lie wholly on it. A window larger than the screen starts at its top-left corner.
+QPoint placedOn(const QRect &wanted, const QRect &screen);
+
 // A position that the window system reports in device pixels, in logical pixels. Qt keeps a
 // screen's top-left corner the same in both and scales only what lies beyond it.
 QPoint logicalPosition(QPoint device, QPoint screenOrigin, qreal devicePixelRatio);

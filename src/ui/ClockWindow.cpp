@@ -102,9 +102,8 @@ void ClockWindow::loadBuiltInFaces()
 {
     // Read when first needed, not at start-up: the face shows no dial unless asked to, and reading
     // the faces is a good part of a start.
-    if (m_builtInFacesLoaded)
+    if (m_colourFaces.count() != 0) // read already: the built-in list is never empty
         return;
-    m_builtInFacesLoaded = true;
     m_colourFaces = Artwork::colourDialFaces();
     m_originalFaces = Artwork::originalDialFaces();
 }

@@ -154,7 +154,6 @@ private:
     BackgroundKey m_backgroundKey;
     QImage m_background;
     int m_facesVersion = 0; // raised whenever the original faces change
-    bool m_builtInFacesLoaded = false;
     QPointer<QScreen> m_watchedScreen;
     ImageList m_colourFaces;   // numerals, one face per colour index
     ImageList m_originalFaces; // the faces of marks, then the user's own

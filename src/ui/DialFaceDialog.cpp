@@ -3,6 +3,7 @@
 #include "ui_DialFaceDialog.h"
 
 #include "art/Artwork.h"
+#include "core/ScreenPlace.h"
 #include "core/Settings.h"
 #include "ui/FormFont.h"
 #include "ui/PictureChooser.h"
@@ -15,16 +16,6 @@ namespace {
 constexpr int BuiltInFaces = 3;
 
 } // namespace
-
-QPoint placeOnScreen(const QRect &wanted, const QRect &screen)
-{
-    if (screen.contains(wanted))
-        return wanted.topLeft();
-    // Pulled in just far enough; a dialog larger than the screen starts at its top-left corner.
-    const int x = qMax(screen.left(), qMin(wanted.left(), screen.right() + 1 - wanted.width()));
-    const int y = qMax(screen.top(), qMin(wanted.top(), screen.bottom() + 1 - wanted.height()));
-    return {x, y};
-}
 
 DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &originalFaces, QWidget *parent)
     : FixedDialog(parent)
@@ -40,7 +31,7 @@ DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &origin
     widenToCaptions(this);
     // A place of its own, not centred: there when it fits on the screen, else wholly on it.
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    move(placeOnScreen(QRect(DesignedPlace, size()), screen->availableGeometry()));
+    move(ScreenPlace::placedOn(QRect(DesignedPlace, size()), screen->availableGeometry()));
     previews = {ui->face0Preview, ui->face1Preview, ui->face2Preview, ui->face3Preview};
     choices = {ui->face0Choice, ui->face1Choice, ui->face2Choice, ui->face3Choice};
     ui->loadButton->setIcon(QIcon(Artwork::loadGlyph()));

@@ -13,10 +13,6 @@ namespace Ui {
 class DialFaceDialog;
 }
 
-// Where a window meant for `wanted` goes: there when it lies wholly on `screen`, else moved just
-// far enough to lie wholly on it.
-QPoint placeOnScreen(const QRect &wanted, const QRect &screen);
-
 // The original dial dialog: one of the built-in faces of marks, or a face of the user's own loaded
 // from a picture with black or white as its transparent colour. Unlike the other dialogs it is an
 // ordinary window that can be resized.
