@@ -24,18 +24,6 @@ QImage whiteFace(int side)
     return face;
 }
 
-// A hand on a face of device pixels (ratio 1 while drawing): lengths, widths and the centre are
-// logical and scaled here. Widths stay whole device pixels, since a fractional width drawn without
-// smoothing comes out unevenly thick.
-void drawHand(QImage &face, qreal ratio, ColorValue colour, qint32 value, int length, int width)
-{
-    const QPoint centre = (QPointF(Centre) * ratio).toPoint();
-    QPainter painter(&face);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(colour), qMax(1, qRound(width * ratio)), Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(centre, handEnd(value, length * ratio, centre));
-}
-
 } // namespace
 
 int deviceSide(qreal ratio)
@@ -88,18 +76,54 @@ QImage background(const Settings &settings, const PlacedPicture &picture, const 
     return face;
 }
 
+Hands hands(const Settings &settings, ClockTime time, qreal ratio)
+{
+    if (settings.hideHandsAndDial != 0)
+        return {};
+    // Lengths and the centre are logical and scaled here. Widths stay whole device pixels, since a
+    // fractional width drawn without smoothing comes out unevenly thick.
+    const QPoint centre = (QPointF(Centre) * ratio).toPoint();
+    const auto hand = [&](qint32 value, int length, int width) {
+        return Hand{centre, handEnd(value, length * ratio, centre), qMax(1, qRound(width * ratio))};
+    };
+    Hands shown;
+    if (settings.hideSecondHand == 0)
+        shown.append(hand(time.second, 45, 1));
+    shown.append(hand(time.minute, 40, 2));
+    shown.append(hand(time.hour * 5 + time.minute / 12, 30, 2));
+    return shown;
+}
+
+QRect handArea(const Hand &hand)
+{
+    // A wide line reaches half its width beyond its ends and to each side; a pixel more is kept
+    // for rounding.
+    const int margin = hand.width / 2 + 1;
+    return QRect(hand.from, hand.to).normalized().adjusted(-margin, -margin, margin, margin);
+}
+
+void drawHands(QPainter &painter, const Hands &hands, ColorValue colour)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Hand &hand : hands) {
+        painter.setPen(QPen(toQColor(colour), hand.width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(hand.from, hand.to);
+    }
+}
+
 QImage withHands(const QImage &background, const Settings &settings, ClockTime time)
 {
     QImage face = background;
-    if (settings.hideHandsAndDial != 0)
+    const qreal ratio = face.devicePixelRatio();
+    const Hands shown = hands(settings, time, ratio);
+    if (shown.isEmpty())
         return face;
     // Drawn in device pixels: the painter would otherwise work in logical ones.
-    const qreal ratio = face.devicePixelRatio();
     face.setDevicePixelRatio(1);
-    if (settings.hideSecondHand == 0)
-        drawHand(face, ratio, settings.handColour, time.second, 45, 1);
-    drawHand(face, ratio, settings.handColour, time.minute, 40, 2);
-    drawHand(face, ratio, settings.handColour, time.hour * 5 + time.minute / 12, 30, 2);
+    {
+        QPainter painter(&face);
+        drawHands(painter, shown, settings.handColour);
+    }
     face.setDevicePixelRatio(ratio);
     return face;
 }

@@ -6,6 +6,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QVarLengthArray>
+
+class QPainter;
 
 // Drawing the clock is a function of values: no window, no dialog, no message box. What to do
 // about a picture that is missing or unreadable is the window's decision; the renderer draws what
@@ -41,6 +45,26 @@ struct Faces
 // picture, or none listed, leaves white. The picture is in device pixels, placed for a face of
 // deviceSide(ratio); one placed for another side stands in, scaled, until that one is read.
 QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces, qreal ratio = 1);
+
+// One hand as drawn: a line from the centre, all in device pixels.
+struct Hand
+{
+    QPoint from;
+    QPoint to;
+    int width = 1;
+    bool operator==(const Hand &) const = default;
+};
+using Hands = QVarLengthArray<Hand, 3>;
+
+// The hands shown at `time` on a face of `ratio` device pixels to a logical pixel, in the order
+// they are drawn; none when the settings hide them.
+Hands hands(const Settings &settings, ClockTime time, qreal ratio);
+
+// Every device pixel that drawing `hand` can touch.
+QRect handArea(const Hand &hand);
+
+// Draws `hands` in `colour` with a painter on device pixels (no scaling).
+void drawHands(QPainter &painter, const Hands &hands, ColorValue colour);
 
 // The clock at `time`: a copy of `background` with the hands drawn over it at its ratio.
 QImage withHands(const QImage &background, const Settings &settings, ClockTime time);

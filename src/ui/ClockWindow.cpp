@@ -2,7 +2,6 @@
 
 #include "art/Artwork.h"
 #include "core/Autostart.h"
-#include "core/ChangedArea.h"
 #include "core/ClockRenderer.h"
 #include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
@@ -37,11 +36,9 @@
 ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_settings(settings)
-    , m_face(ClockRenderer::Side, ClockRenderer::Side, QImage::Format_RGB32)
 {
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(Artwork::programIcon());
-    m_face.fill(Qt::white); // until the first draw
 
     m_tickTimer = new QTimer(this);
     m_tickTimer->setSingleShot(true);
@@ -321,12 +318,12 @@ bool ClockWindow::drawFace()
         m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces}, ratio);
         m_backgroundKey = key;
     }
-    const QImage shown = m_face;
-    m_face = ClockRenderer::withHands(m_background, m_settings,
-                                      {m_tick.hour(), m_tick.minute(), m_tick.second()});
+    const QRect changed =
+        m_face.draw(m_background, m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()});
     // Painted now rather than at a posted request, and only where the face changed (most seconds,
     // the second hand's old and new places), so that little goes to the display.
-    repaint(changedArea(shown, m_face));
+    if (!changed.isEmpty())
+        repaint(changed);
     emit clockDrawn();
     return pictureShown;
 }
@@ -494,14 +491,14 @@ void ClockWindow::watchScreen(QScreen *screen)
 void ClockWindow::followDevicePixelRatio()
 {
     // Before the first draw the first tick draws at the right ratio anyway.
-    if (!m_background.isNull() && m_face.devicePixelRatio() != devicePixelRatioF())
+    if (!m_background.isNull() && m_face.image().devicePixelRatio() != devicePixelRatioF())
         drawFace();
 }
 
 void ClockWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_face);
+    painter.drawImage(0, 0, m_face.image());
 }
 
 void ClockWindow::mousePressEvent(QMouseEvent *event)

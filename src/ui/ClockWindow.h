@@ -14,9 +14,11 @@
 // - Renderer: ClockRenderer::render composes picture, dial face and hands into an image from
 //   values alone; the window loads the picture (PictureCache), decides what to do when it is
 //   missing or unreadable, and shows the image. The image is drawn at the window's device-pixel
-//   ratio, and again when the window goes to a screen of another ratio.
+//   ratio, and again when the window goes to a screen of another ratio. From one second to the
+//   next, ClockFace redraws only where the hands moved.
 
 #include "art/ImageList.h"
+#include "core/ClockFace.h"
 #include "core/ClockTick.h"
 #include "core/FileIdentity.h"
 #include "core/PictureCache.h"
@@ -61,7 +63,7 @@ public:
     void setStayOnTop(bool onTop);
 
     const Settings &settings() const { return m_settings; }
-    const QImage &face() const { return m_face; }
+    const QImage &face() const { return m_face.image(); }
     // The faces of marks, then the user's own (read at the first call).
     const ImageList &originalFaces();
     const ClockTick &clockTick() const { return m_tick; }
@@ -133,7 +135,7 @@ private:
     Settings &m_settings;
     ClockTick m_tick;
     QTimer *m_tickTimer = nullptr;
-    QImage m_face;
+    ClockFace m_face;
     PictureFiles m_files;
     PictureCache m_picture;
     // What the background was composed from.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/ClockRenderer.h"
+
+#include <QImage>
+#include <QRect>
+
+// The face a window shows, kept from one draw to the next. A new second moves the second hand
+// and seldom anything else, so only the rectangle where the moved hands were and now are is
+// restored from the background and drawn again: little to copy each second, and little for the
+// window to send to the display.
+class ClockFace
+{
+public:
+    ClockFace(); // white until the first draw
+
+    // Draws the clock at `time` over `background`, which carries the device-pixel ratio, and
+    // returns the area that changed in logical pixels: empty when nothing did, all of the face
+    // when the background or the hands' colour changed. The image is always the one that
+    // ClockRenderer::withHands draws.
+    QRect draw(const QImage &background, const Settings &settings, ClockRenderer::ClockTime time);
+
+    const QImage &image() const { return m_image; }
+
+private:
+    // Copies `area` of `background` onto the face, in device pixels.
+    void restore(const QImage &background, const QRect &area);
+
+    QImage m_image;
+    qint64 m_background = 0; // the cache key of the background drawn over
+    ColorValue m_colour = 0;
+    ClockRenderer::Hands m_hands;
+};
