@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QSignalSpy>
+#include <QAccessible>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -679,21 +680,29 @@ void TestClockWindow::accessibleDescriptionTellsTheTime_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("aSecondLater");
 
-    QTest::newRow("second hand shown") << QByteArray() << "10時09分30秒";
-    QTest::newRow("second hand hidden") << QByteArray("Sec_Print=1\n") << "10時09分";
-    QTest::newRow("no hands at all") << QByteArray("NoPrint=1\n") << "10時09分";
+    QTest::newRow("second hand shown") << QByteArray() << "10時09分30秒" << "10時09分31秒";
+    QTest::newRow("second hand hidden") << QByteArray("Sec_Print=1\n") << "10時09分" << "10時09分";
+    QTest::newRow("no hands at all") << QByteArray("NoPrint=1\n") << "10時09分" << "10時09分";
 }
 
 void TestClockWindow::accessibleDescriptionTellsTheTime()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, description);
+    QFETCH(QString, aSecondLater);
 
     ClockFixture clock;
     ClockWindow &form = clock.start(stored);
     clock.tickAt({10, 9, 30});
-    QCOMPARE(form.accessibleDescription(), description);
+    const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Clock);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+    // Asked again a second later, it tells the new time.
+    clock.tickAt({10, 9, 31});
+    QCOMPARE(accessible->text(QAccessible::Description), aSecondLater);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QAccessible>
 #include <QTest>
 #include <QTreeView>
 
@@ -96,7 +97,7 @@ Texts shownTexts()
                 texts.insert(QStringLiteral("menu/%1").arg(i - entries.size()), entries[i]->text()); // -1: the last
         }
         form.redraw();
-        texts.insert(QStringLiteral("clock/accessibleDescription"), form.accessibleDescription());
+        texts.insert(QStringLiteral("clock/accessibleDescription"), QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Description));
 
         HandColourDialog hand(0);
         addWidgetTexts(texts, QStringLiteral("HandColourDialog"), &hand);

@@ -14,6 +14,8 @@
 #include "ui/PictureListDialog.h"
 #include "ui/X11Window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -32,6 +34,34 @@
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// What a screen reader learns of the window: a clock, whose description is the time it shows,
+// worked out when asked rather than stored at every tick.
+class ClockAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClockAccessible(ClockWindow *clock)
+        : QAccessibleWidget(clock, QAccessible::Clock)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return static_cast<const ClockWindow *>(widget())->shownTime();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *clockAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ClockWindow") && object && object->isWidgetType())
+        return new ClockAccessible(static_cast<ClockWindow *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -65,8 +95,15 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     connect(&m_picture, &PictureCache::decoded, this, [this] { redraw(); });
 
     createMenu();
-    // A screen reader tells the time the face shows.
-    connect(this, &ClockWindow::clockDrawn, this, [this] { setAccessibleDescription(shownTime()); });
+    // A screen reader tells the time the face shows; one that is listening hears of each change.
+    static const bool accessibleInstalled = (QAccessible::installFactory(clockAccessible), true);
+    Q_UNUSED(accessibleInstalled);
+    connect(this, &ClockWindow::clockDrawn, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
 }
 
 ClockWindow::~ClockWindow() = default;

@@ -74,6 +74,8 @@ public:
     QAction *dialFaceAction() const { return m_dialFaceAction; }
     QAction *autostartAction() const { return m_autostartAction; }
     bool missingPrompted() const { return m_missingPrompted; }
+    // The time the face shows, in words, as far as its hands tell it: what a screen reader says.
+    QString shownTime() const;
 
     // One tick of the clock.
     void tick();
@@ -117,8 +119,6 @@ private:
     void loadBuiltInFaces();
     void placeWindow();
     void loadUserDialFace();
-    // The time the face shows, in words, as far as its hands tell it.
-    QString shownTime() const;
     void promptForMissingPicture();
     void adoptServerPosition();
     // Draws the face for the time the tick sampled last; false when the picture could not be shown.
