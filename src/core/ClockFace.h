@@ -2,7 +2,9 @@
 
 #include "core/ClockRenderer.h"
 
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QRect>
 
 // The face a window shows, kept from one draw to the next. A new second moves the second hand
@@ -14,7 +16,8 @@ class ClockFace
 public:
     ClockFace(); // white until the first draw
 
-    // Draws the clock at `time` over `background`, which carries the device-pixel ratio, and
+    // Draws the clock at `time` over `background` (Format_RGB32, as ClockRenderer::background
+    // draws it), which carries the device-pixel ratio, and
     // returns the area that changed in logical pixels: empty when nothing did, all of the face
     // when the background or the hands' colour changed. The image is always the one that
     // ClockRenderer::withHands draws.
@@ -23,11 +26,24 @@ public:
     const QImage &image() const { return m_image; }
 
 private:
+    // A run of pixels of one row, [left, right), that a hand covers.
+    struct Run
+    {
+        int y;
+        int left;
+        int right;
+    };
+
     // Copies `area` of `background` onto the face, in device pixels.
     void restore(const QImage &background, const QRect &area);
+    // Sets the pixels that `hand` covers to `colour`.
+    void stamp(const ClockRenderer::Hand &hand, ColorValue colour);
 
     QImage m_image;
     qint64 m_background = 0; // the cache key of the background drawn over
     ColorValue m_colour = 0;
     ClockRenderer::Hands m_hands;
+    // The pixels of each hand met so far, as Qt's raster engine draws the line: a hand seen
+    // before is set without a painter. Hands fall on a few hundred places at most.
+    QHash<ClockRenderer::Hand, QList<Run>> m_runs;
 };

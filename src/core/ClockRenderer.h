@@ -4,6 +4,7 @@
 #include "core/PictureDecoder.h"
 #include "core/Settings.h"
 
+#include <QHashFunctions>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -55,6 +56,11 @@ struct Hand
     bool operator==(const Hand &) const = default;
 };
 using Hands = QVarLengthArray<Hand, 3>;
+
+inline size_t qHash(const Hand &hand, size_t seed = 0)
+{
+    return qHashMulti(seed, hand.from.x(), hand.from.y(), hand.to.x(), hand.to.y(), hand.width);
+}
 
 // The hands shown at `time` on a face of `ratio` device pixels to a logical pixel, in the order
 // they are drawn; none when the settings hide them.
