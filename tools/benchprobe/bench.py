@@ -40,6 +40,7 @@ class Bench:
         self.options = options
         self.velmora = str(Path(options.velmora).resolve())
         self.probe = str(Path(options.probe).resolve())
+        self.qt_floor = str(Path(options.qt_floor).resolve())
         self.photo_dir = Path(options.photos)
         self.scratch = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
         self.stores = 0
@@ -155,6 +156,9 @@ class Bench:
             XCLOCK + ["-update", "1", "-geometry", "128x128+0+300"], stderr=subprocess.DEVNULL)
         processes["xclock-60"] = subprocess.Popen(
             XCLOCK + ["-geometry", "128x128+140+300"], stderr=subprocess.DEVNULL)
+        # Not a clock: what Qt's own event loop and paint path cost for one small repaint a second.
+        processes["qt-floor"] = subprocess.Popen([self.qt_floor], stdout=subprocess.DEVNULL,
+                                                 stderr=subprocess.DEVNULL)
         try:
             log(f"idle: settling for {self.options.settle} s")
             time.sleep(self.options.settle)
@@ -376,6 +380,11 @@ def table(options, idle, frames, changes, stall_idle, decoding, load_before, loa
                     ratio([r[field] for r in mine], [r[field] for r in theirs]))
             row(f"Idle, {label}: resident memory", cell([r["rss"] for r in mine], " MB", 1),
                 cell([r["rss"] for r in theirs], " MB", 1))
+        # In the clock's column, though it is not the clock: the floor under any Qt clock.
+        floor, theirs = idle["qt-floor"], idle["xclock-1"]
+        row("Idle, a bare Qt widget (not the clock) repainting one moving line a second: CPU ms/s",
+            cell([r["cpu"] for r in floor], digits=2), cell([r["cpu"] for r in theirs], digits=2),
+            ratio([r["cpu"] for r in floor], [r["cpu"] for r in theirs]))
 
     if frames:
         row("First frame after exec, no picture (hands shown)", cell(frames["velmora"], " ms"),
@@ -449,6 +458,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--velmora", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--qt-floor", required=True)
     parser.add_argument("--photos", required=True)
     parser.add_argument("--describe", default="")
     parser.add_argument("--runs", type=int, default=3)

@@ -1,0 +1,70 @@
+// A bare Qt widget that does the least a Qt clock can do: a 128 × 128 frameless window that, just
+// after every second, moves one line like a second hand and repaints the rectangle around its old
+// and new places. scripts/bench runs it beside the clock and xclock, to show what Qt's own paint
+// path and event loop cost on the machine, apart from anything the clock does.
+#include <QApplication>
+#include <QDateTime>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class Floor : public QWidget
+{
+public:
+    Floor()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setFixedSize(128, 128);
+        m_image.fill(Qt::white);
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &Floor::tick);
+        m_timer.start(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_image);
+    }
+
+private:
+    void tick()
+    {
+        const QTime now = QTime::currentTime();
+        QLineF hand(64, 64, 64, 19);
+        hand.setAngle(90 - now.second() * 6);
+        const QRect area = QRectF(hand.p1(), hand.p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1);
+        {
+            QPainter painter(&m_image);
+            painter.fillRect(m_last, Qt::white);
+            painter.drawLine(hand);
+        }
+        repaint(area | m_last);
+        m_last = area;
+        m_timer.start(1000 - now.msec() + 2);
+    }
+
+    QImage m_image{128, 128, QImage::Format_RGB32};
+    QRect m_last;
+    QTimer m_timer;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // As the clock does for itself: for a window this small the socket costs less.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    QApplication application(argc, argv);
+    Floor floor;
+    floor.move(280, 300);
+    floor.show();
+    return application.exec();
+}
