@@ -90,11 +90,9 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
     // A hand is drawn only where the background was restored over it: a hand that stayed and lies
     // outside that rectangle is on the face already. Each is drawn whole, as in a whole draw; one
     // that stayed changes no pixel by being drawn again.
-    m_image.setDevicePixelRatio(1); // device pixels while drawing
     for (const ClockRenderer::Hand &hand : hands) {
         if (ClockRenderer::handArea(hand).intersects(changed))
             stamp(hand, settings.handColour);
     }
-    m_image.setDevicePixelRatio(ratio);
     return QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).toAlignedRect();
 }
