@@ -38,12 +38,6 @@ ClockTime timeAt(int secondsOfDay)
     return {secondsOfDay / 3600, secondsOfDay / 60 % 60, secondsOfDay % 60};
 }
 
-// The device pixels of a rectangle in logical pixels.
-QRect inDevicePixels(const QRect &area, qreal ratio)
-{
-    return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-}
-
 } // namespace
 
 class TestClockFace : public QObject
@@ -102,17 +96,16 @@ void TestClockFace::everyDrawIsTheWholeDraw()
             QFAIL(qPrintable(QStringLiteral("the face at %1:%2:%3 is not the whole draw")
                                  .arg(time.hour).arg(time.minute).arg(time.second)));
 
-        const QRect changed = inDevicePixels(area, ratio);
         for (int y = 0; y < whole.height(); ++y) {
             for (int x = 0; x < whole.width(); ++x) {
-                if (!changed.contains(x, y) && whole.pixel(x, y) != before.pixel(x, y))
+                if (!area.contains(x, y) && whole.pixel(x, y) != before.pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) changed outside the area at %3:%4:%5")
                                          .arg(x).arg(y).arg(time.hour).arg(time.minute).arg(time.second)));
             }
         }
         if (times[i] == times[i - 1] || hideHandsAndDial != 0)
             QVERIFY2(area.isEmpty(), "nothing moved, so nothing is reported as changed");
-        if (!area.isEmpty() && area != QRect(0, 0, ClockRenderer::Side, ClockRenderer::Side))
+        if (!area.isEmpty() && area != whole.rect())
             ++partialDraws;
     }
     // The point of keeping the face: a tick that moves a hand redraws only around it.

@@ -11,6 +11,8 @@ private slots:
     void logicalPosition();
     void pulledOnScreen_data();
     void pulledOnScreen();
+    void pixelsCoverEachOther_data();
+    void pixelsCoverEachOther();
 };
 
 void TestScreenPlace::logicalPosition_data()
@@ -35,6 +37,30 @@ void TestScreenPlace::logicalPosition()
     QFETCH(qreal, ratio);
     QFETCH(QPoint, logical);
     QCOMPARE(ScreenPlace::logicalPosition(device, screenOrigin, ratio), logical);
+}
+
+void TestScreenPlace::pixelsCoverEachOther_data()
+{
+    QTest::addColumn<QRect>("logical");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("device");
+
+    QTest::newRow("1×") << QRect(10, 20, 30, 40) << 1.0 << QRect(10, 20, 30, 40);
+    QTest::newRow("2×") << QRect(10, 20, 30, 40) << 2.0 << QRect(20, 40, 60, 80);
+    // At 1.5 a logical pixel at an odd place starts inside a device pixel, which is then covered.
+    QTest::newRow("1.5×, odd place") << QRect(11, 21, 3, 3) << 1.5 << QRect(16, 31, 5, 5);
+    QTest::newRow("1.5×, whole face") << QRect(0, 0, 128, 128) << 1.5 << QRect(0, 0, 192, 192);
+}
+
+void TestScreenPlace::pixelsCoverEachOther()
+{
+    QFETCH(QRect, logical);
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, device);
+    QCOMPARE(ScreenPlace::devicePixels(logical, ratio), device);
+    // Back in logical pixels, the device ones cover at least what they came from.
+    QVERIFY(ScreenPlace::logicalPixels(device, ratio).contains(logical));
+    QVERIFY(ScreenPlace::devicePixels(ScreenPlace::logicalPixels(device, ratio), ratio).contains(device));
 }
 
 using Screens = QList<QRect>;

@@ -62,7 +62,7 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
 {
     const qreal ratio = background.devicePixelRatio();
     const ClockRenderer::Hands hands = ClockRenderer::hands(settings, time, ratio);
-    QRect changed; // device pixels
+    QRect changed;
     const bool whole = background.cacheKey() != m_background || settings.handColour != m_colour;
     if (whole) {
         Q_ASSERT(background.format() == QImage::Format_RGB32);
@@ -94,5 +94,5 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
         if (ClockRenderer::handArea(hand).intersects(changed))
             stamp(hand, settings.handColour);
     }
-    return QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).toAlignedRect();
+    return changed;
 }

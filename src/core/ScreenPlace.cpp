@@ -19,6 +19,18 @@ QPoint logicalPosition(QPoint device, QPoint screenOrigin, qreal devicePixelRati
     return screenOrigin + beyondOrigin.toPoint();
 }
 
+QRect devicePixels(const QRect &logical, qreal devicePixelRatio)
+{
+    return QRectF(QPointF(logical.topLeft()) * devicePixelRatio, QSizeF(logical.size()) * devicePixelRatio)
+        .toAlignedRect();
+}
+
+QRect logicalPixels(const QRect &device, qreal devicePixelRatio)
+{
+    return QRectF(QPointF(device.topLeft()) / devicePixelRatio, QSizeF(device.size()) / devicePixelRatio)
+        .toAlignedRect();
+}
+
 std::optional<QPoint> pulledOnScreen(const QRect &window, const QList<QRect> &screens)
 {
     if (std::any_of(screens.begin(), screens.end(), [&window](const QRect &screen) { return screen.intersects(window); }))

@@ -17,6 +17,11 @@ QPoint placedOn(const QRect &wanted, const QRect &screen);
 // screen's top-left corner the same in both and scales only what lies beyond it.
 QPoint logicalPosition(QPoint device, QPoint screenOrigin, qreal devicePixelRatio);
 
+// The device pixels that cover `logical` on a window of `devicePixelRatio`, and the logical
+// pixels that cover `device`: each holds all of the other, partly covered pixels included.
+QRect devicePixels(const QRect &logical, qreal devicePixelRatio);
+QRect logicalPixels(const QRect &device, qreal devicePixelRatio);
+
 // The nearest place where `window` lies wholly on one of `screens`, when no part of it lies on any
 // of them; nothing when it can be seen, if only in part, or when there is no screen at all.
 std::optional<QPoint> pulledOnScreen(const QRect &window, const QList<QRect> &screens);
