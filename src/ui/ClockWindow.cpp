@@ -69,6 +69,13 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(Artwork::programIcon());
+    // Every paint covers what it is asked to with the face, which is opaque.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // On X11 the window is given the face's pixels itself (see paintEvent), if its visual takes them.
+    if (X11Window::isAvailable()) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
 
     m_tickTimer = new QTimer(this);
     m_tickTimer->setSingleShot(true);
@@ -360,7 +367,7 @@ bool ClockWindow::drawFace()
     // Painted now rather than at a posted request, and only where the face changed (most seconds,
     // the second hand's old and new places), so that little goes to the display.
     if (!changed.isEmpty())
-        repaint(changed);
+        showFace(changed);
     emit clockDrawn();
     return pictureShown;
 }
@@ -504,6 +511,17 @@ void ClockWindow::showAbout()
 void ClockWindow::showEvent(QShowEvent *)
 {
     X11Window::showAsDesktopClock(this);
+    // Qt's backing store, sending each change on through its own paint and flush, costs a
+    // once-a-second clock more than all its drawing; on X11 the window takes the face's pixels
+    // straight from it. A window whose visual can't take them as they are is painted by Qt.
+    if (testAttribute(Qt::WA_PaintOnScreen) && (!m_imagePutter || m_imagePutter->window() != winId())) {
+        m_imagePutter = std::make_unique<X11Window::ImagePutter>(this);
+        if (!m_imagePutter->isValid()) {
+            m_imagePutter.reset();
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            setAttribute(Qt::WA_NoSystemBackground, false);
+        }
+    }
     // The native window exists from the first show on.
     connect(windowHandle(), &QWindow::screenChanged, this, &ClockWindow::watchScreen, Qt::UniqueConnection);
     if (windowHandle()->screen() != m_watchedScreen)
@@ -532,10 +550,32 @@ void ClockWindow::followDevicePixelRatio()
         drawFace();
 }
 
-void ClockWindow::paintEvent(QPaintEvent *)
+QPaintEngine *ClockWindow::paintEngine() const
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_face.image());
+    // Nothing paints on the window itself while it is given its pixels directly.
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+void ClockWindow::paintEvent(QPaintEvent *event)
+{
+    if (!m_imagePutter) {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_face.image());
+        return;
+    }
+    // Exposed again (uncovered, or mapped): the face is sent where the server asks.
+    const qreal ratio = m_face.image().devicePixelRatio();
+    for (const QRect &exposed : event->region())
+        m_imagePutter->put(m_face.image(), ScreenPlace::devicePixels(exposed, ratio));
+}
+
+void ClockWindow::showFace(const QRect &changed)
+{
+    if (m_imagePutter) {
+        m_imagePutter->put(m_face.image(), changed);
+        return;
+    }
+    repaint(ScreenPlace::logicalPixels(changed, m_face.image().devicePixelRatio()));
 }
 
 void ClockWindow::mousePressEvent(QMouseEvent *event)

@@ -24,11 +24,14 @@
 #include "core/PictureCache.h"
 #include "core/PictureFiles.h"
 #include "core/Settings.h"
+#include "ui/X11Window.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -105,6 +108,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -123,6 +127,8 @@ private:
     void adoptServerPosition();
     // Draws the face for the time the tick sampled last; false when the picture could not be shown.
     bool drawFace();
+    // Puts `changed` (device pixels) of the face on the screen.
+    void showFace(const QRect &changed);
     // The current picture as placed on a face of `side` device pixels, or the one shown before
     // while it is read; nullptr when it can't be read (told once).
     const PlacedPicture *currentPicture(int side);
@@ -136,6 +142,7 @@ private:
     ClockTick m_tick;
     QTimer *m_tickTimer = nullptr;
     ClockFace m_face;
+    std::unique_ptr<X11Window::ImagePutter> m_imagePutter; // on X11, once shown
     PictureFiles m_files;
     PictureCache m_picture;
     // What the background was composed from.

@@ -2,6 +2,8 @@
 // prepared by the test, and looks at it the way a user would: where its window is, what it shows,
 // and what it leaves in the store when it is closed.
 
+#include "core/ClockRenderer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -331,6 +334,8 @@ private slots:
     void clockOffEveryScreenComesBack();
     void faceIsSharpAtTheScreensResolution_data();
     void faceIsSharpAtTheScreensResolution();
+    void everySecondShowsTheWholeFace_data();
+    void everySecondShowsTheWholeFace();
 };
 
 void TestEndToEndClock::initTestCase()
@@ -746,6 +751,64 @@ void TestEndToEndClock::faceIsSharpAtTheScreensResolution()
     for (int y = 0; y < 30 * ratio; ++y)
         for (int x = 0; x < 30 * ratio; ++x)
             QVERIFY2(face.pixel(x, y) == checker(x, y), qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
+void TestEndToEndClock::everySecondShowsTheWholeFace_data()
+{
+    addScaleRows();
+}
+
+void TestEndToEndClock::everySecondShowsTheWholeFace()
+{
+    const ScaledScreen screen;
+    QVERIFY(screen.merged);
+    RunningClock clock("Left=100\nTop=60\n");
+    QVERIFY(clock.start("10:09:30", screen.environment));
+
+    // What an empty store shows: the hands on white. The screen must hold, pixel for pixel, the
+    // whole face of one second: the clock sends only what changed from one second to the next,
+    // and what it leaves must be right too.
+    const Settings settings;
+    const ImageList noFaces;
+    const QImage white = ClockRenderer::background(settings, {}, {noFaces, noFaces}, screen.ratio);
+    const auto shownSecond = [&](QImage shown) {
+        shown.setDevicePixelRatio(screen.ratio);
+        for (int second = 30; second < 60; ++second) {
+            if (shown == ClockRenderer::withHands(white, settings, {10, 9, second}))
+                return second;
+        }
+        return -1;
+    };
+    const auto waitForWholeFace = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        int second = -1;
+        while ((second = shownSecond(clock.face())) < 0 && waited.elapsed() < 3000)
+            QTest::qWait(50);
+        return second;
+    };
+
+    QSet<int> seen;
+    for (int look = 0; look < 14; ++look) {
+        const int second = shownSecond(clock.face());
+        QVERIFY2(second >= 0, qPrintable(QString("look %1 is no whole face").arg(look)));
+        seen.insert(second);
+        QTest::qWait(250);
+    }
+    QVERIFY2(seen.size() >= 3, "the second hand moved on screen");
+
+    // Covered and uncovered, as by another window: what the server asks for again is sent whole.
+    QWidget cover(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    cover.setPalette(QPalette(QColor(Red)));
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(clock.geometry().adjusted(10, 10, 0, 0));
+    cover.show();
+    QVERIFY(clock.waitForPixel(QPoint(12, 12), Red));
+    cover.hide();
+    QVERIFY2(waitForWholeFace() >= 0, "the uncovered face is whole");
 
     clock.signal(SIGTERM);
     QVERIFY(clock.waitForExit());
