@@ -16,6 +16,8 @@
 //   missing or unreadable, and shows the image. The image is drawn at the window's device-pixel
 //   ratio, and again when the window goes to a screen of another ratio. From one second to the
 //   next, ClockFace redraws only where the hands moved.
+// - Display: on X11 the window is given those pixels of the face straight from it
+//   (X11Window::ImagePutter), with no backing store in between; elsewhere Qt paints the window.
 
 #include "art/ImageList.h"
 #include "core/ClockFace.h"
