@@ -72,10 +72,8 @@ ClockWindow::ClockWindow(Settings &settings, QWidget *parent)
     // Every paint covers what it is asked to with the face, which is opaque.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // On X11 the window is given the face's pixels itself (see paintEvent), if its visual takes them.
-    if (X11Window::isAvailable()) {
+    if (X11Window::isAvailable())
         setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
 
     m_tickTimer = new QTimer(this);
     m_tickTimer->setSingleShot(true);
@@ -519,7 +517,6 @@ void ClockWindow::showEvent(QShowEvent *)
         if (!m_imagePutter->isValid()) {
             m_imagePutter.reset();
             setAttribute(Qt::WA_PaintOnScreen, false);
-            setAttribute(Qt::WA_NoSystemBackground, false);
         }
     }
     // The native window exists from the first show on.

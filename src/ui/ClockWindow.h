@@ -11,11 +11,11 @@
 // - Dialogs: each menu entry runs its dialog modally, handing it the values it edits. What a dialog
 //   confirms comes back to the window, which applies it to the settings and redraws at once. The
 //   tick keeps running inside every modal loop.
-// - Renderer: ClockRenderer::render composes picture, dial face and hands into an image from
-//   values alone; the window loads the picture (PictureCache), decides what to do when it is
-//   missing or unreadable, and shows the image. The image is drawn at the window's device-pixel
-//   ratio, and again when the window goes to a screen of another ratio. From one second to the
-//   next, ClockFace redraws only where the hands moved.
+// - Renderer: ClockRenderer::background composes picture and dial face into an image from values
+//   alone, and ClockFace draws the hands over it; the window loads the picture (PictureCache),
+//   decides what to do when it is missing or unreadable, and shows the face. The face is drawn at
+//   the window's device-pixel ratio, and again when the window goes to a screen of another ratio.
+//   From one second to the next, ClockFace redraws only where the hands moved.
 // - Display: on X11 the window is given those pixels of the face straight from it
 //   (X11Window::ImagePutter), with no backing store in between; elsewhere Qt paints the window.
 

@@ -146,32 +146,31 @@ X11Window::ImagePutter::ImagePutter([[maybe_unused]] QWidget *window)
     m_window = xcb_window_t(window->winId());
     const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_window), nullptr), &std::free);
-    const ReplyPointer<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, m_window), nullptr), &std::free);
-    if (!attributes || !geometry)
+    if (!attributes)
         return;
-    m_depth = geometry->depth;
 
-    // The window's visual must read a Format_RGB32 pixel as it is.
+    // The window's visual, and so its depth, must read a Format_RGB32 pixel as it is.
     const xcb_setup_t *setup = xcb_get_setup(c);
     const bool hostLittleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
     if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLittleEndian)
         return;
-    bool thirtyTwoBitPixels = false;
-    for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem; xcb_format_next(&format)) {
-        if (format.data->depth == m_depth)
-            thirtyTwoBitPixels = format.data->bits_per_pixel == 32;
-    }
     bool trueColour = false;
     for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
         for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem; xcb_depth_next(&depth)) {
             for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual)) {
-                if (visual.data->visual_id == attributes->visual)
-                    trueColour = visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
-                        && visual.data->red_mask == 0xff0000 && visual.data->green_mask == 0xff00
-                        && visual.data->blue_mask == 0xff;
+                if (visual.data->visual_id != attributes->visual)
+                    continue;
+                m_depth = depth.data->depth;
+                trueColour = visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
+                    && visual.data->red_mask == 0xff0000 && visual.data->green_mask == 0xff00
+                    && visual.data->blue_mask == 0xff;
             }
         }
+    }
+    bool thirtyTwoBitPixels = false;
+    for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem; xcb_format_next(&format)) {
+        if (format.data->depth == m_depth)
+            thirtyTwoBitPixels = format.data->bits_per_pixel == 32;
     }
     if (!thirtyTwoBitPixels || !trueColour || (m_depth != 24 && m_depth != 32))
         return;
