@@ -1,12 +1,12 @@
 #include "art/Artwork.h"
 #include "bmp/BmpPlugin.h"
 #include "core/Settings.h"
-#include "core/SingleInstance.h"
-#include "core/TerminationSignals.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "ui/ClockWindow.h"
-#include "ui/CommandLine.h"
-#include "ui/Languages.h"
-#include "ui/Platform.h"
+#include "app/CommandLine.h"
+#include "app/Languages.h"
+#include "app/Platform.h"
 
 #include <QApplication>
 #include <QLocale>

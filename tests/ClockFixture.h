@@ -49,10 +49,10 @@ public:
     }
 
     // A picture file in the fixture's folder, filled with one colour.
-    QString makePicture(const QString &name, QColor color = Qt::blue, QSize size = {16, 16}) const
+    QString makePicture(const QString &name, QColor colour = Qt::blue, QSize size = {16, 16}) const
     {
         QImage picture(size, QImage::Format_RGB32);
-        picture.fill(color);
+        picture.fill(colour);
         const QString path = store.path(name);
         picture.save(path, "BMP");
         return path;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -11,7 +11,7 @@
 
 // The form that both colour dialogs share, checked against a dialog's generated ui.
 template <typename Dialog>
-void checkColorForm(const Dialog &dialog, QSize clientSize)
+void checkColourForm(const Dialog &dialog, QSize clientSize)
 {
     QCOMPARE(dialog.windowTitle(), "Color Change");
     QCOMPARE(dialog.size(), clientSize);
@@ -24,7 +24,7 @@ void checkColorForm(const Dialog &dialog, QSize clientSize)
     for (int i = 0; i < 18; ++i) {
         const QAbstractButton *radio = dialog.colours->button(i);
         QCOMPARE(radio->objectName(), QString("colour%1").arg(i));
-        QCOMPARE(radio->text(), ColorCaption(i));
+        QCOMPARE(radio->text(), colourCaption(i));
         QCOMPARE(radio->pos(), QPoint(24 + 96 * (i / 6), 16 + 24 * (i % 6)));
         QCOMPARE(radio->height(), 17);
         // 70 wide as designed, or wider where the caption needs it: no caption is cut off.

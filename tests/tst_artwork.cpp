@@ -15,16 +15,16 @@ private slots:
     void regeneratesByteForByte();
     void stripFilesHaveTheirFormat_data();
     void stripFilesHaveTheirFormat();
-    void numeralFaces();
+    void numeralDials();
     void numeralsFillTheirBoxes_data();
     void numeralsFillTheirBoxes();
     void blackFaceOverWhite();
-    void originalFaces_data();
-    void originalFaces();
+    void originalDials_data();
+    void originalDials();
     void appendFromFile_data();
     void appendFromFile();
     void appendUnreadableFileChangesNothing();
-    void drawMakesAWhiteBitmapAndIgnoresMissingFaces();
+    void drawMakesAWhiteBitmapAndIgnoresMissingDials();
     void removeShiftsTheRest();
     void iconAndGlyphs();
     void themeIconsEnlargeTheProgramIcon_data();
@@ -33,8 +33,8 @@ private slots:
 
 static const QString artFolder = QStringLiteral(VELMORA_SOURCE_DIR "/src/art");
 static const QString themeIconFolder = QStringLiteral(VELMORA_SOURCE_DIR "/data/icons");
-static const QStringList generatedFiles = {"ColourDialFaces.bmp", "ColourDialFacesMask.bmp", "OriginalDialFaces.bmp",
-                                           "OriginalDialFacesMask.bmp", "velmora.ico", "velmora.png",
+static const QStringList generatedFiles = {"ColourDials.bmp", "ColourDialsMask.bmp", "OriginalDials.bmp",
+                                           "OriginalDialsMask.bmp", "velmora.ico", "velmora.png",
                                            "GlyphLoad.bmp", "GlyphErase.bmp"};
 
 static QByteArray fileBytes(const QString &path)
@@ -80,10 +80,10 @@ void TestArtwork::stripFilesHaveTheirFormat_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<int>("colours");
 
-    QTest::newRow("faces, colour") << "ColourDialFaces.bmp" << 983094 << 512 << 640 << 24 << 0;
-    QTest::newRow("faces, mask") << "ColourDialFacesMask.bmp" << 41022 << 512 << 640 << 1 << 2;
-    QTest::newRow("originals, colour") << "OriginalDialFaces.bmp" << 147510 << 384 << 128 << 24 << 0;
-    QTest::newRow("originals, mask") << "OriginalDialFacesMask.bmp" << 6206 << 384 << 128 << 1 << 2;
+    QTest::newRow("dials, colour") << "ColourDials.bmp" << 983094 << 512 << 640 << 24 << 0;
+    QTest::newRow("dials, mask") << "ColourDialsMask.bmp" << 41022 << 512 << 640 << 1 << 2;
+    QTest::newRow("originals, colour") << "OriginalDials.bmp" << 147510 << 384 << 128 << 24 << 0;
+    QTest::newRow("originals, mask") << "OriginalDialsMask.bmp" << 6206 << 384 << 128 << 1 << 2;
     QTest::newRow("load glyph") << "GlyphLoad.bmp" << 1654 << 24 << 24 << 8 << 256;
     QTest::newRow("erase glyph") << "GlyphErase.bmp" << 1654 << 24 << 24 << 8 << 256;
 }
@@ -127,19 +127,19 @@ static const QList<QRect> numeralBoxes = {
     QRect(QPoint(12, 26), QPoint(22, 38)),   QRect(QPoint(33, 10), QPoint(44, 22)),
 };
 
-static int opaqueCount(const QImage &face)
+static int opaqueCount(const QImage &dial)
 {
     int count = 0;
-    for (int y = 0; y < face.height(); ++y)
-        for (int x = 0; x < face.width(); ++x)
-            count += qAlpha(face.pixel(x, y)) == 255;
+    for (int y = 0; y < dial.height(); ++y)
+        for (int x = 0; x < dial.width(); ++x)
+            count += qAlpha(dial.pixel(x, y)) == 255;
     return count;
 }
 
-void TestArtwork::numeralFaces()
+void TestArtwork::numeralDials()
 {
-    const ImageList faces = Artwork::colourDialFaces();
-    QCOMPARE(faces.count(), 18);
+    const ImageList dials = Artwork::colourDials();
+    QCOMPARE(dials.count(), 18);
     const QList<QRgb> colours = {
         qRgb(255, 255, 255), qRgb(0, 0, 255),     qRgb(255, 0, 0),     qRgb(0, 132, 0),
         qRgb(255, 255, 0),   qRgb(0, 0, 0),       qRgb(0, 255, 255),   qRgb(132, 132, 132),
@@ -147,15 +147,15 @@ void TestArtwork::numeralFaces()
         qRgb(0, 0, 132),     qRgb(99, 173, 0),    qRgb(132, 0, 132),   qRgb(255, 255, 247),
         qRgb(0, 132, 132),   qRgb(255, 0, 255),
     };
-    const QImage first = faces.image(0);
+    const QImage first = dials.image(0);
     for (int i = 0; i < 18; ++i) {
-        const QImage face = faces.image(i);
-        QCOMPARE(face.size(), QSize(128, 128));
-        QCOMPARE(opaqueCount(face), 564);
+        const QImage dial = dials.image(i);
+        QCOMPARE(dial.size(), QSize(128, 128));
+        QCOMPARE(opaqueCount(dial), 564);
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
-                const QRgb p = face.pixel(x, y);
-                // One drawing for all: the same pixels are ink in every face, in the face's colour.
+                const QRgb p = dial.pixel(x, y);
+                // One drawing for all: the same pixels are ink in every dial, in the dial's colour.
                 QCOMPARE(qAlpha(p), qAlpha(first.pixel(x, y)));
                 if (qAlpha(p) == 255) {
                     QCOMPARE(p, colours[i]);
@@ -190,9 +190,9 @@ void TestArtwork::numeralsFillTheirBoxes()
     QFETCH(int, hour);
     QFETCH(QList<int>, stems);
 
-    const QImage face = Artwork::colourDialFaces().image(5);
+    const QImage dial = Artwork::colourDials().image(5);
     const QRect box = numeralBoxes[hour];
-    const auto ink = [&face](int x, int y) { return qAlpha(face.pixel(x, y)) == 255; };
+    const auto ink = [&dial](int x, int y) { return qAlpha(dial.pixel(x, y)) == 255; };
     // Ink on every edge of the box: it fills exactly this box.
     const auto rowHasInk = [&](int y) {
         for (int x = box.left(); x <= box.right(); ++x)
@@ -228,7 +228,7 @@ void TestArtwork::numeralsFillTheirBoxes()
 void TestArtwork::blackFaceOverWhite()
 {
     QImage white;
-    Artwork::colourDialFaces().draw(white, 5);
+    Artwork::colourDials().draw(white, 5);
     QCOMPARE(white.size(), QSize(128, 128));
     int black = 0;
     for (int y = 0; y < 128; ++y) {
@@ -244,15 +244,15 @@ void TestArtwork::blackFaceOverWhite()
     }
     QCOMPARE(black, 564);
 
-    // Over black, the black face leaves the picture as it was.
+    // Over black, the black dial leaves the picture as it was.
     QImage dark(128, 128, QImage::Format_RGB32);
     dark.fill(Qt::black);
     const QImage before = dark;
-    Artwork::colourDialFaces().draw(dark, 5);
+    Artwork::colourDials().draw(dark, 5);
     QCOMPARE(dark, before);
 }
 
-void TestArtwork::originalFaces_data()
+void TestArtwork::originalDials_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("opaque");
@@ -282,20 +282,20 @@ void TestArtwork::originalFaces_data()
         << QList<QRgb>{qRgb(255, 255, 255), qRgb(173, 222, 255), qRgb(198, 165, 0), qRgb(255, 255, 0)};
 }
 
-void TestArtwork::originalFaces()
+void TestArtwork::originalDials()
 {
     QFETCH(int, index);
     QFETCH(int, opaque);
     QFETCH(QList<QRect>, marks);
     QFETCH(QList<QRgb>, colours);
 
-    const ImageList faces = Artwork::originalDialFaces();
-    QCOMPARE(faces.count(), 3);
-    const QImage face = faces.image(index);
-    QCOMPARE(opaqueCount(face), opaque);
+    const ImageList dials = Artwork::originalDials();
+    QCOMPARE(dials.count(), 3);
+    const QImage dial = dials.image(index);
+    QCOMPARE(opaqueCount(dial), opaque);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-            const QRgb p = face.pixel(x, y);
+            const QRgb p = dial.pixel(x, y);
             if (qAlpha(p) == 0)
                 continue;
             QVERIFY(colours.contains(p));
@@ -308,7 +308,7 @@ void TestArtwork::originalFaces()
         int minX = 999, maxX = -1, minY = 999, maxY = -1;
         for (int y = mark.top(); y <= mark.bottom(); ++y) {
             for (int x = mark.left(); x <= mark.right(); ++x) {
-                if (qAlpha(face.pixel(x, y)) == 255) {
+                if (qAlpha(dial.pixel(x, y)) == 255) {
                     minX = qMin(minX, x);
                     maxX = qMax(maxX, x);
                     minY = qMin(minY, y);
@@ -325,8 +325,8 @@ void TestArtwork::appendFromFile_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QRgb>("maskColour");
-    QTest::addColumn<int>("faces");
-    QTest::addColumn<int>("opaque"); // of the first face appended
+    QTest::addColumn<int>("dials");
+    QTest::addColumn<int>("opaque"); // of the first dial appended
 
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
@@ -345,7 +345,7 @@ void TestArtwork::appendFromFile()
     QFETCH(QSize, size);
     QFETCH(QColor, fill);
     QFETCH(QRgb, maskColour);
-    QFETCH(int, faces);
+    QFETCH(int, dials);
     QFETCH(int, opaque);
 
     QTemporaryDir folder;
@@ -354,20 +354,20 @@ void TestArtwork::appendFromFile()
     if (size.height() > 128) // rows past the tile are marked, to show they are cut off
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, 150, qRgb(0, 0, 255));
-    const QString path = folder.filePath("face.bmp");
+    const QString path = folder.filePath("dial.bmp");
     QVERIFY(picture.save(path, "BMP"));
 
-    ImageList list = Artwork::originalDialFaces();
+    ImageList list = Artwork::originalDials();
     QVERIFY(list.appendFromFile(path, maskColour));
-    QCOMPARE(list.count(), 3 + faces);
-    if (faces == 0)
+    QCOMPARE(list.count(), 3 + dials);
+    if (dials == 0)
         return;
-    const QImage face = list.image(3);
-    QCOMPARE(face.size(), QSize(128, 128));
-    QCOMPARE(opaqueCount(face), opaque);
+    const QImage dial = list.image(3);
+    QCOMPARE(dial.size(), QSize(128, 128));
+    QCOMPARE(opaqueCount(dial), opaque);
     if (opaque)
-        QCOMPARE(face.pixel(0, 0), fill.rgb());
-    // Drawn over white, the face looks like the file where it is opaque.
+        QCOMPARE(dial.pixel(0, 0), fill.rgb());
+    // Drawn over white, the dial looks like the file where it is opaque.
     QImage preview;
     list.draw(preview, 3);
     QCOMPARE(preview.pixel(5, 5), fill.rgb());
@@ -376,22 +376,22 @@ void TestArtwork::appendFromFile()
 void TestArtwork::appendUnreadableFileChangesNothing()
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath("face.bmp"));
+    QFile file(folder.filePath("dial.bmp"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("BM not really a bitmap");
     file.close();
 
-    ImageList list = Artwork::originalDialFaces();
+    ImageList list = Artwork::originalDials();
     QVERIFY(!list.appendFromFile(file.fileName(), qRgb(0, 0, 0)));
     QVERIFY(!list.appendFromFile(folder.filePath("missing.bmp"), qRgb(0, 0, 0)));
     QCOMPARE(list.count(), 3);
 }
 
-void TestArtwork::drawMakesAWhiteBitmapAndIgnoresMissingFaces()
+void TestArtwork::drawMakesAWhiteBitmapAndIgnoresMissingDials()
 {
-    const ImageList faces = Artwork::originalDialFaces();
+    const ImageList dials = Artwork::originalDials();
     QImage empty;
-    faces.draw(empty, 3); // the list holds no image 3
+    dials.draw(empty, 3); // the list holds no image 3
     QCOMPARE(empty.size(), QSize(128, 128));
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
@@ -399,16 +399,16 @@ void TestArtwork::drawMakesAWhiteBitmapAndIgnoresMissingFaces()
 
     QImage picture(128, 128, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    faces.draw(picture, -1);
+    dials.draw(picture, -1);
     QCOMPARE(picture.pixel(0, 0), QColor(Qt::darkGreen).rgb());
-    faces.draw(picture, 0);
+    dials.draw(picture, 0);
     QCOMPARE(picture.pixel(0, 0), QColor(Qt::darkGreen).rgb()); // kept its content
     QCOMPARE(picture.pixel(65, 9), qRgb(255, 0, 0));            // the disc at twelve
 }
 
 void TestArtwork::removeShiftsTheRest()
 {
-    ImageList list = Artwork::originalDialFaces();
+    ImageList list = Artwork::originalDials();
     const QImage last = list.image(2);
     list.remove(1);
     QCOMPARE(list.count(), 2);

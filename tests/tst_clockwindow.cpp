@@ -71,7 +71,7 @@ void TestClockWindow::loadAppliesToTheWindow_data()
     QTest::addColumn<bool>("onTop");
     QTest::addColumn<bool>("n6");
     QTest::addColumn<bool>("n7");
-    QTest::addColumn<int>("handColor");
+    QTest::addColumn<int>("handColour");
 
     QTest::newRow("first start") << QByteArray() << QPoint(0, 0) << false << false << false << 0;
     QTest::newRow("place partly off the screen") << QByteArray("Left=-20\nTop=700\n") << QPoint(-20, 700) << false
@@ -96,7 +96,7 @@ void TestClockWindow::loadAppliesToTheWindow()
     QFETCH(bool, onTop);
     QFETCH(bool, n6);
     QFETCH(bool, n7);
-    QFETCH(int, handColor);
+    QFETCH(int, handColour);
 
     ClockFixture clock;
     const ClockWindow &form = clock.start(stored);
@@ -107,8 +107,8 @@ void TestClockWindow::loadAppliesToTheWindow()
     QCOMPARE(form.windowTitle(), "Velmora");
     QCOMPARE(form.isStayOnTop(), onTop);
     QCOMPARE(form.dialColourAction()->isEnabled(), n6);
-    QCOMPARE(form.dialFaceAction()->isEnabled(), n7);
-    QCOMPARE(form.settings().handColour, handColor);
+    QCOMPARE(form.originalDialAction()->isEnabled(), n7);
+    QCOMPARE(form.settings().handColour, handColour);
     QCOMPARE(form.clockTick().pictureNumber(), 1);
     QCOMPARE(form.clockTick().lastHour(), 25);
 }
@@ -135,7 +135,7 @@ void TestClockWindow::menuEntries()
     QCOMPARE(entries, (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-",
                                    "オプション", "ログイン時に起動", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), form.dialColourAction());
-    QCOMPARE(form.menu()->actions().at(3), form.dialFaceAction());
+    QCOMPARE(form.menu()->actions().at(3), form.originalDialAction());
 }
 
 void TestClockWindow::startAtLoginEntry()
@@ -764,9 +764,9 @@ void TestClockWindow::drawPaintsWhatChanged()
         clock.tickAt(to);
     const QImage after = form.face();
 
-    // The whole clock at that time, dial face and all, read when the face first needs it.
+    // The whole clock at that time, dial and all, read when the face first needs it.
     QCOMPARE(after, ClockRenderer::render(clock.settings, {to.hour(), to.minute(), to.second()}, {},
-                                          {Artwork::colourDialFaces(), Artwork::originalDialFaces()}));
+                                          {Artwork::colourDials(), Artwork::originalDials()}));
     // Every pixel that changed is painted again, and not the whole face: most of it stays as it was.
     int changed = 0;
     for (int y = 0; y < after.height(); ++y) {

@@ -4,7 +4,7 @@
 
 #include "ui_DialColourDialog.h"
 
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 #include "ui/DialColourDialog.h"
 
 #include <QButtonGroup>
@@ -29,7 +29,7 @@ private slots:
 void TestDialColourDialog::form()
 {
     DialColourDialog dialog(5);
-    checkColorForm(dialog, {306, 235});
+    checkColourForm(dialog, {306, 235});
 }
 
 void TestDialColourDialog::preselection_data()

@@ -4,7 +4,7 @@
 
 #include "ui_HandColourDialog.h"
 
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 #include "ui/HandColourDialog.h"
 
 #include <QButtonGroup>
@@ -30,7 +30,7 @@ private slots:
 void TestHandColourDialog::form()
 {
     HandColourDialog dialog(0);
-    checkColorForm(dialog, {305, 235});
+    checkColourForm(dialog, {305, 235});
 }
 
 void TestHandColourDialog::preselection_data()
@@ -57,7 +57,7 @@ void TestHandColourDialog::preselection()
     dialog.show();
     click(dialog.ui->applyButton);
     QCOMPARE(applied.size(), 1);
-    QCOMPARE(applied.first().at(0).value<ColorValue>(), checked < 0 ? 0 : handColour);
+    QCOMPARE(applied.first().at(0).value<ColourValue>(), checked < 0 ? 0 : handColour);
     QCOMPARE(applied.first().at(1).value<qint32>(), checked < 0 ? 0 : checked);
 }
 

@@ -2,7 +2,7 @@
 
 #include "art/Artwork.h"
 #include "core/ClockRenderer.h"
-#include "ui/DialFaceDialog.h"
+#include "ui/OriginalDialDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,22 +49,22 @@ QRgb checker(int x, int y)
 }
 
 // Every pixel tells where it came from.
-QRgb sourceColor(int x, int y)
+QRgb sourceColour(int x, int y)
 {
     return qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256);
 }
 
-int sourceColumn(QRgb color)
+int sourceColumn(QRgb colour)
 {
-    return qRed(color) + (qBlue(color) / 16) * 256;
+    return qRed(colour) + (qBlue(colour) / 16) * 256;
 }
 
-QString savePicture(const ClockFixture &clock, QSize size, QRgb (*color)(int, int))
+QString savePicture(const ClockFixture &clock, QSize size, QRgb (*colour)(int, int))
 {
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, color(x, y));
+            picture.setPixel(x, y, colour(x, y));
     const QString path = clock.store.path("picture.png");
     picture.save(path, "PNG");
     return path;
@@ -90,7 +90,7 @@ class TestHiDpiClock : public QObject
 private slots:
     void faceIsDrawnAtDeviceResolution();
     void faceIsDrawnAgainOnAScreenOfAnotherRatio();
-    void dialFacePreviewsAreTheClocksFaces();
+    void dialPreviewsAreTheClocksDials();
 };
 
 void TestHiDpiClock::faceIsDrawnAtDeviceResolution()
@@ -131,7 +131,7 @@ void TestHiDpiClock::faceIsDrawnAtDeviceResolution()
 void TestHiDpiClock::faceIsDrawnAgainOnAScreenOfAnotherRatio()
 {
     ClockFixture clock;
-    ClockWindow &form = showClock(clock, savePicture(clock, {700, 600}, sourceColor));
+    ClockWindow &form = showClock(clock, savePicture(clock, {700, 600}, sourceColour));
     QScreen *dense = QGuiApplication::screens().value(1);
     QVERIFY(dense && form.screen() == QGuiApplication::primaryScreen());
 
@@ -152,15 +152,15 @@ void TestHiDpiClock::faceIsDrawnAgainOnAScreenOfAnotherRatio()
     }
 }
 
-void TestHiDpiClock::dialFacePreviewsAreTheClocksFaces()
+void TestHiDpiClock::dialPreviewsAreTheClocksDials()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("Moji=1\nO_Moji=1\n");
-    DialFaceDialog dialog(clock.settings, form.originalFaces(), &form);
-    const ImageList colour = Artwork::colourDialFaces();
+    OriginalDialDialog dialog(clock.settings, form.originalDials(), &form);
+    const ImageList colour = Artwork::colourDials();
     for (int face = 0; face < 3; ++face) {
         clock.settings.originalDialIndex = face;
-        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.originalFaces()}, scale());
+        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.originalDials()}, scale());
         const QPixmap preview = dialog.previews[face]->pixmap();
         QCOMPARE(preview.devicePixelRatio(), scale());
         QCOMPARE(preview.toImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));

@@ -5,9 +5,9 @@
 #include "art/Artwork.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
-#include "ui/DialFaceDialog.h"
+#include "ui/OriginalDialDialog.h"
 #include "ui/HandColourDialog.h"
-#include "ui/Languages.h"
+#include "app/Languages.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureChooser.h"
 #include "ui/PictureListDialog.h"
@@ -107,12 +107,12 @@ Texts shownTexts()
         addWidgetTexts(texts, QStringLiteral("OptionsDialog"), &options);
         PictureListDialog pictures(clock.settings);
         addWidgetTexts(texts, QStringLiteral("PictureListDialog"), &pictures);
-        DialFaceDialog faces(clock.settings, Artwork::originalDialFaces());
-        addWidgetTexts(texts, QStringLiteral("DialFaceDialog"), &faces);
+        OriginalDialDialog faces(clock.settings, Artwork::originalDials());
+        addWidgetTexts(texts, QStringLiteral("OriginalDialDialog"), &faces);
         AboutDialog about;
         addWidgetTexts(texts, QStringLiteral("AboutDialog"), &about);
     }
-    const QStringList filters = PictureListDialog::nameFilters() + DialFaceDialog::nameFilters();
+    const QStringList filters = PictureListDialog::nameFilters() + OriginalDialDialog::nameFilters();
     for (int i = 0; i < filters.size(); ++i)
         texts.insert(QStringLiteral("filter/%1").arg(i), filters[i]);
 
@@ -269,8 +269,8 @@ void TestLanguages::texts()
     // The English titles and the program's name stay as they are written.
     for (const char *kept : {"HandColourDialog/window/windowTitle", "DialColourDialog/window/windowTitle",
                              "OptionsDialog/window/windowTitle", "PictureListDialog/window/windowTitle",
-                             "AboutDialog/window/windowTitle", "DialFaceDialog/maskGroup/title",
-                             "DialFaceDialog/maskBlack/text", "AboutDialog/nameLabel/text",
+                             "AboutDialog/window/windowTitle", "OriginalDialDialog/maskGroup/title",
+                             "OriginalDialDialog/maskBlack/text", "AboutDialog/nameLabel/text",
                              "AboutDialog/versionLabel/text", "failedSave/0/caption"})
         QCOMPARE(shown.value(kept), m_source.value(kept));
     QCOMPARE(shown.value("menu/-1"), "Quit");

@@ -124,7 +124,7 @@ void TestOptionsDialog::okWritesAllEight()
     QVERIFY(form.isStayOnTop());
     QCOMPARE(s.hideSecondHand, 1);
     QCOMPARE(s.useOriginalDial, 0);
-    QVERIFY(!form.dialFaceAction()->isEnabled());
+    QVERIFY(!form.originalDialAction()->isEnabled());
     QCOMPARE(clock.draws.size(), 1); // shown at once
 }
 
@@ -170,7 +170,7 @@ void TestOptionsDialog::okWithoutChanges()
     QCOMPARE(clock.draws.size(), 1);
     QCOMPARE(form.isStayOnTop(), onTop);
     QCOMPARE(form.dialColourAction()->isEnabled(), s.showDial == 1);
-    QCOMPARE(form.dialFaceAction()->isEnabled(), s.useOriginalDial == 1);
+    QCOMPARE(form.originalDialAction()->isEnabled(), s.useOriginalDial == 1);
 }
 
 void TestOptionsDialog::cancelChangesNothing()
@@ -197,7 +197,7 @@ void TestOptionsDialog::cancelChangesNothing()
     QCOMPARE(after.useOriginalDial, before.useOriginalDial);
     QVERIFY(clock.draws.isEmpty());
     QVERIFY(form.dialColourAction()->isEnabled());
-    QVERIFY(!form.dialFaceAction()->isEnabled());
+    QVERIFY(!form.originalDialAction()->isEnabled());
     QVERIFY(!form.isStayOnTop());
 }
 

@@ -28,10 +28,10 @@ Settings storedSettings(const QByteArray &storeLines)
     return settings;
 }
 
-ClockRenderer::Faces builtInFaces()
+ClockRenderer::Dials builtInDials()
 {
-    static const ImageList colour = Artwork::colourDialFaces();
-    static const ImageList original = Artwork::originalDialFaces();
+    static const ImageList colour = Artwork::colourDials();
+    static const ImageList original = Artwork::originalDials();
     return {colour, original};
 }
 
@@ -54,7 +54,7 @@ QImage renderStored(const QByteArray &storeLines, QTime time, const QImage &pict
 {
     const Settings settings = storedSettings(storeLines);
     return ClockRenderer::render(settings, {time.hour(), time.minute(), time.second()},
-                                 placed(picture, settings, ClockRenderer::deviceSide(ratio)), builtInFaces(),
+                                 placed(picture, settings, ClockRenderer::deviceSide(ratio)), builtInDials(),
                                  ratio);
 }
 
@@ -185,14 +185,14 @@ void TestRenderer::handsAreNotEnlarged()
 }
 
 // Every pixel of the picture tells where it came from, and none is white.
-static QRgb sourceColor(int x, int y)
+static QRgb sourceColour(int x, int y)
 {
     return qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256);
 }
 
-static QPoint sourceOf(QRgb color)
+static QPoint sourceOf(QRgb colour)
 {
-    return {qRed(color) + (qBlue(color) / 16) * 256, qGreen(color) + (qBlue(color) % 16) * 256};
+    return {qRed(colour) + (qBlue(colour) / 16) * 256, qGreen(colour) + (qBlue(colour) % 16) * 256};
 }
 
 void TestRenderer::pictureModes_data()
@@ -232,7 +232,7 @@ void TestRenderer::pictureModes()
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, sourceColor(x, y));
+            picture.setPixel(x, y, sourceColour(x, y));
 
     const QImage surface = renderStored(QString("NoPrint=1\nFiles=1\nFile1=/any\nG_Size=%1\nCenter=%2\n")
                                             .arg(fit).arg(centre).toUtf8(), {10, 0, 0}, picture, ratio);
@@ -250,7 +250,7 @@ void TestRenderer::pictureModes()
                          qPrintable(QString("column %1 from %2").arg(x).arg(from.x())));
                 QVERIFY2(from.y() >= y * size.height() / side - 1 && from.y() <= (y + 1) * size.height() / side,
                          qPrintable(QString("row %1 from %2").arg(y).arg(from.y())));
-                QCOMPARE(shown, sourceColor(from.x(), from.y()));
+                QCOMPARE(shown, sourceColour(from.x(), from.y()));
                 // A picture as large as the face in device pixels or larger: no picture pixel
                 // shows twice, as it would if it were read for fewer pixels and enlarged.
                 if (x > 0 && size.width() >= side)
@@ -259,7 +259,7 @@ void TestRenderer::pictureModes()
                     QVERIFY2(from.y() > sourceOf(surface.pixel(x, y - 1)).y(), qPrintable(at({x, y})));
             } else {
                 const QPoint from = QPoint(x, y) + offset;
-                const QRgb expected = QRect(QPoint(), size).contains(from) ? sourceColor(from.x(), from.y())
+                const QRgb expected = QRect(QPoint(), size).contains(from) ? sourceColour(from.x(), from.y())
                                                                            : qRgb(255, 255, 255);
                 QVERIFY2(shown == expected, qPrintable(QString("(%1, %2)").arg(x).arg(y)));
             }
@@ -339,8 +339,8 @@ void TestRenderer::dialFaceAsPixelArt()
 
     // Over white, where the art's transparent pixels show white.
     const Settings stored = storedSettings(settings);
-    const QImage once = ClockRenderer::background(stored, {}, builtInFaces());
-    const QImage scaled = ClockRenderer::background(stored, {}, builtInFaces(), ratio);
+    const QImage once = ClockRenderer::background(stored, {}, builtInDials());
+    const QImage scaled = ClockRenderer::background(stored, {}, builtInDials(), ratio);
     QCOMPARE(scaled.size(), once.size() * ratio);
     QCOMPARE(scaled.devicePixelRatio(), ratio);
 
@@ -389,10 +389,10 @@ void TestRenderer::pictureForAnotherRatioStandsIn()
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, sourceColor(x, y));
+            picture.setPixel(x, y, sourceColour(x, y));
     const Settings settings = storedSettings(QString("Files=1\nFile1=/any\nG_Size=%1\nCenter=%2\n")
                                                  .arg(1 - centre).arg(centre).toUtf8());
-    const QImage surface = ClockRenderer::background(settings, placed(picture, settings, 128), builtInFaces(), 2);
+    const QImage surface = ClockRenderer::background(settings, placed(picture, settings, 128), builtInDials(), 2);
 
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)

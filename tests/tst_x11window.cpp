@@ -1,6 +1,6 @@
 // How a change of the face is cut into requests the X server takes.
 
-#include "ui/X11Window.h"
+#include "app/X11Window.h"
 
 #include <QTest>
 

@@ -94,7 +94,7 @@
     </message>
 </context>
 <context>
-    <name>ColorTable</name>
+    <name>ColourTable</name>
     <message>
         <source>白色</source>
         <translation>White</translation>
@@ -211,7 +211,7 @@
     </message>
 </context>
 <context>
-    <name>DialFaceDialog</name>
+    <name>OriginalDialDialog</name>
     <message>
         <source>オリジナル文字盤</source>
         <translation>Original Dial Faces</translation>

@@ -87,7 +87,7 @@
     </message>
 </context>
 <context>
-    <name>ColorTable</name>
+    <name>ColourTable</name>
     <message>
         <source>白色</source>
         <translation type="unfinished"></translation>
@@ -204,7 +204,7 @@
     </message>
 </context>
 <context>
-    <name>DialFaceDialog</name>
+    <name>OriginalDialDialog</name>
     <message>
         <source>オリジナル文字盤</source>
         <translation type="unfinished"></translation>

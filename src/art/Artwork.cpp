@@ -21,14 +21,14 @@ QPixmap glyph(const QString &name)
 
 } // namespace
 
-ImageList Artwork::colourDialFaces()
+ImageList Artwork::colourDials()
 {
-    return strips(QStringLiteral("ColourDialFaces"), 18);
+    return strips(QStringLiteral("ColourDials"), 18);
 }
 
-ImageList Artwork::originalDialFaces()
+ImageList Artwork::originalDials()
 {
-    return strips(QStringLiteral("OriginalDialFaces"), 3);
+    return strips(QStringLiteral("OriginalDials"), 3);
 }
 
 QIcon Artwork::programIcon()

@@ -9,11 +9,11 @@ namespace {
 
 const QRgb Transparent = qRgba(0, 0, 0, 0);
 
-QImage emptyFace()
+QImage emptyDial()
 {
-    QImage face(ImageList::Side, ImageList::Side, QImage::Format_ARGB32);
-    face.fill(Transparent);
-    return face;
+    QImage dial(ImageList::Side, ImageList::Side, QImage::Format_ARGB32);
+    dial.fill(Transparent);
+    return dial;
 }
 
 // Pixel art at `ratio` device pixels to a pixel. A whole ratio repeats each pixel as a square
@@ -35,7 +35,7 @@ QImage pixelArtScaled(const QImage &art, qreal ratio)
 
 } // namespace
 
-std::optional<QRgb> userFaceMaskColor(qint32 maskSetting)
+std::optional<QRgb> userDialMaskColour(qint32 maskSetting)
 {
     switch (maskSetting) {
     case 0:
@@ -53,15 +53,15 @@ ImageList ImageList::fromStrips(const QImage &colour, const QImage &mask, int co
     const int across = colour.width() / Side;
     for (int i = 0; i < count && across > 0; ++i) {
         const QPoint cell((i % across) * Side, (i / across) * Side);
-        QImage face = emptyFace();
+        QImage dial = emptyDial();
         for (int y = 0; y < Side; ++y) {
             for (int x = 0; x < Side; ++x) {
                 const QPoint at = cell + QPoint(x, y);
                 if (mask.valid(at) && qGray(mask.pixel(at)) < 128 && colour.valid(at))
-                    face.setPixel(x, y, colour.pixel(at) | 0xFF000000);
+                    dial.setPixel(x, y, colour.pixel(at) | 0xFF000000);
             }
         }
-        list.m_images.append(std::move(face).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        list.m_images.append(std::move(dial).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return list;
 }
@@ -89,7 +89,7 @@ void ImageList::remove(int index)
     m_images.removeAt(index);
 }
 
-bool ImageList::appendFromFile(const QString &path, QRgb maskColor)
+bool ImageList::appendFromFile(const QString &path, QRgb maskColour)
 {
     if (!QFileInfo(path).isFile()) // reading a FIFO would block
         return false;
@@ -98,17 +98,17 @@ bool ImageList::appendFromFile(const QString &path, QRgb maskColor)
     if (picture.isNull())
         return false;
 
-    const QRgb transparentColor = maskColor & 0xFFFFFF;
+    const QRgb transparentColour = maskColour & 0xFFFFFF;
     for (int left = 0; left + Side <= picture.width(); left += Side) {
-        QImage face = emptyFace();
+        QImage dial = emptyDial();
         for (int y = 0; y < qMin(Side, picture.height()); ++y) {
             for (int x = 0; x < Side; ++x) {
                 const QRgb pixel = picture.pixel(left + x, y) & 0xFFFFFF;
-                if (pixel != transparentColor)
-                    face.setPixel(x, y, pixel | 0xFF000000);
+                if (pixel != transparentColour)
+                    dial.setPixel(x, y, pixel | 0xFF000000);
             }
         }
-        m_images.append(std::move(face).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        m_images.append(std::move(dial).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return true;
 }

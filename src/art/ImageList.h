@@ -5,40 +5,40 @@
 
 #include <optional>
 
-// The transparent colour of the user's face for a stored mask setting: 0 black, 1 white; any
+// The transparent colour of the user's dial for a stored mask setting: 0 black, 1 white; any
 // other value names none.
-std::optional<QRgb> userFaceMaskColor(qint32 maskSetting);
+std::optional<QRgb> userDialMaskColour(qint32 maskSetting);
 
-// A list of 128 × 128 dial faces. Each face is premultiplied ARGB32, so that drawing it blends
+// A list of 128 × 128 dials. Each dial is premultiplied ARGB32, so that drawing it blends
 // without a conversion, with alpha 0 where its mask is transparent
-// (and black there), so drawing a face through its mask is plain SourceOver composition.
+// (and black there), so drawing a dial through its mask is plain SourceOver composition.
 class ImageList
 {
 public:
     static constexpr int Side = 128;
 
-    // Cuts `count` faces from a colour strip and its mask strip (white: transparent), left to right
+    // Cuts `count` dials from a colour strip and its mask strip (white: transparent), left to right
     // and top to bottom.
     static ImageList fromStrips(const QImage &colour, const QImage &mask, int count);
 
     int count() const { return int(m_images.size()); }
     QImage image(int index) const { return m_images.value(index); }
 
-    // Draws face `index` at (0, 0) onto `target` at `ratio` device pixels to a face pixel; the
-    // target is first made the face's size in device pixels: an empty target becomes white. An
+    // Draws dial `index` at (0, 0) onto `target` at `ratio` device pixels to a dial pixel; the
+    // target is first made the dial's size in device pixels: an empty target becomes white. An
     // index the list does not hold draws nothing.
     void draw(QImage &target, int index, qreal ratio = 1) const;
 
-    // The side of a face, in device pixels, at `ratio` device pixels to a face pixel.
+    // The side of a dial, in device pixels, at `ratio` device pixels to a dial pixel.
     static int deviceSide(qreal ratio) { return qRound(Side * ratio); }
 
     // Callers check the index against count() first.
     void remove(int index);
 
-    // Appends the faces of a picture file: pixels of `maskColor` become transparent, and the picture
+    // Appends the dials of a picture file: pixels of `maskColour` become transparent, and the picture
     // is cut from the left into tiles 128 pixels wide (a narrower rest is dropped), each placed at the
-    // top-left of its own face. Returns false, and appends nothing, when the file can't be read.
-    bool appendFromFile(const QString &path, QRgb maskColor);
+    // top-left of its own dial. Returns false, and appends nothing, when the file can't be read.
+    bool appendFromFile(const QString &path, QRgb maskColour);
 
 private:
     QList<QImage> m_images;

@@ -21,7 +21,7 @@ void ClockFace::restore(const QImage &background, const QRect &area)
         std::memcpy(m_image.scanLine(y) + offset, background.constScanLine(y) + offset, length);
 }
 
-void ClockFace::stamp(const ClockRenderer::Hand &hand, ColorValue colour)
+void ClockFace::stamp(const ClockRenderer::Hand &hand, ColourValue colour)
 {
     auto found = m_runs.constFind(hand);
     if (found == m_runs.cend()) {
@@ -51,7 +51,7 @@ void ClockFace::stamp(const ClockRenderer::Hand &hand, ColorValue colour)
         found = m_runs.insert(hand, runs);
     }
     // What the painter writes for an opaque colour on a face of Format_RGB32.
-    const QRgb pixel = toQColor(colour).rgb();
+    const QRgb pixel = toQColour(colour).rgb();
     for (const Run &run : *found) {
         auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(run.y));
         std::fill(row + run.left, row + run.right, pixel);

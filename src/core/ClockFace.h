@@ -36,11 +36,11 @@ private:
     // Copies `area` of `background` onto the face, in device pixels.
     void restore(const QImage &background, const QRect &area);
     // Sets the pixels that `hand` covers to `colour`.
-    void stamp(const ClockRenderer::Hand &hand, ColorValue colour);
+    void stamp(const ClockRenderer::Hand &hand, ColourValue colour);
 
     QImage m_image;
     qint64 m_background = 0; // the cache key of the background drawn over
-    ColorValue m_colour = 0;
+    ColourValue m_colour = 0;
     ClockRenderer::Hands m_hands;
     // The pixels of each hand met so far, as Qt's raster engine draws the line: a hand seen
     // before is set without a painter. Hands fall on a few hundred places at most.

@@ -28,7 +28,7 @@ QImage whiteFace(int side)
 
 int deviceSide(qreal ratio)
 {
-    static_assert(Side == ImageList::Side, "the dial faces cover the clock");
+    static_assert(Side == ImageList::Side, "the dials cover the clock");
     return ImageList::deviceSide(ratio);
 }
 
@@ -50,7 +50,7 @@ PicturePlacement placement(const Settings &settings)
     return settings.centrePicture == 1 ? PicturePlacement::Centre : PicturePlacement::TopLeft;
 }
 
-QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces, qreal ratio)
+QImage background(const Settings &settings, const PlacedPicture &picture, const Dials &dials, qreal ratio)
 {
     const int side = deviceSide(ratio);
     QImage face = whiteFace(side);
@@ -68,9 +68,9 @@ QImage background(const Settings &settings, const PlacedPicture &picture, const 
 
     if (settings.hideHandsAndDial == 0 && settings.showDial == 1) {
         if (settings.useOriginalDial == 1)
-            faces.original.draw(face, settings.originalDialIndex, ratio);
+            dials.original.draw(face, settings.originalDialIndex, ratio);
         else
-            faces.colour.draw(face, settings.dialColourIndex, ratio);
+            dials.colour.draw(face, settings.dialColourIndex, ratio);
     }
     face.setDevicePixelRatio(ratio);
     return face;
@@ -102,11 +102,11 @@ QRect handArea(const Hand &hand)
     return QRect(hand.from, hand.to).normalized().adjusted(-margin, -margin, margin, margin);
 }
 
-void drawHands(QPainter &painter, const Hands &hands, ColorValue colour)
+void drawHands(QPainter &painter, const Hands &hands, ColourValue colour)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Hand &hand : hands) {
-        painter.setPen(QPen(toQColor(colour), hand.width, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(QPen(toQColour(colour), hand.width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(hand.from, hand.to);
     }
 }
@@ -128,10 +128,10 @@ QImage withHands(const QImage &background, const Settings &settings, ClockTime t
     return face;
 }
 
-QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces,
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Dials &dials,
               qreal ratio)
 {
-    return withHands(background(settings, picture, faces, ratio), settings, time);
+    return withHands(background(settings, picture, dials, ratio), settings, time);
 }
 
 } // namespace ClockRenderer

@@ -35,17 +35,17 @@ struct ClockTime
     qint32 second = 0;
 };
 
-struct Faces
+struct Dials
 {
-    const ImageList &colour;   // numerals, one face per colour index
-    const ImageList &original; // the faces of marks, then the user's own
+    const ImageList &colour;   // numerals, one dial per colour index
+    const ImageList &original; // the dials of marks, then the user's own
 };
 
-// What stays from one second to the next: white, the picture as placed, and the dial face. It is
-// composed again only when the picture, its placement, the face or the ratio changes. A null
+// What stays from one second to the next: white, the picture as placed, and the dial. It is
+// composed again only when the picture, its placement, the dial or the ratio changes. A null
 // picture, or none listed, leaves white. The picture is in device pixels, placed for a face of
 // deviceSide(ratio); one placed for another side stands in, scaled, until that one is read.
-QImage background(const Settings &settings, const PlacedPicture &picture, const Faces &faces, qreal ratio = 1);
+QImage background(const Settings &settings, const PlacedPicture &picture, const Dials &dials, qreal ratio = 1);
 
 // One hand as drawn: a line from the centre, all in device pixels.
 struct Hand
@@ -70,13 +70,13 @@ Hands hands(const Settings &settings, ClockTime time, qreal ratio);
 QRect handArea(const Hand &hand);
 
 // Draws `hands` in `colour` with a painter on device pixels (no scaling).
-void drawHands(QPainter &painter, const Hands &hands, ColorValue colour);
+void drawHands(QPainter &painter, const Hands &hands, ColourValue colour);
 
 // The clock at `time`: a copy of `background` with the hands drawn over it at its ratio.
 QImage withHands(const QImage &background, const Settings &settings, ClockTime time);
 
 // The whole clock, 128 × 128 logical pixels: background, then hands.
-QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Faces &faces,
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Dials &dials,
               qreal ratio = 1);
 
 // How the settings place a picture: fit wins over centre.

@@ -1,6 +1,6 @@
 #include "core/Settings.h"
 
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 
 const QString *Settings::picture(qint32 number) const
 {
@@ -19,7 +19,7 @@ void Settings::setPictures(const PictureRows &rows)
         *picture(row) = row <= pictureCount ? rows[std::size_t(row - 1)] : QString();
 }
 
-void Settings::applyHandColour(ColorValue colour, qint32 index)
+void Settings::applyHandColour(ColourValue colour, qint32 index)
 {
     handColour = colour;
     if (sameColour == 1)
@@ -30,7 +30,7 @@ void Settings::applyDialColour(qint32 index)
 {
     dialColourIndex = index;
     if (sameColour == 1)
-        handColour = ColorOfIndex(index);
+        handColour = colourOfIndex(index);
 }
 
 void Settings::applyOptions(const DisplayOptions &options)
@@ -39,7 +39,7 @@ void Settings::applyOptions(const DisplayOptions &options)
     showDial = options.showDial ? 1 : 0;
     sameColour = options.sameColour ? 1 : 0;
     if (options.sameColour) {
-        if (const std::optional<qint32> index = IndexOfColor(handColour))
+        if (const std::optional<qint32> index = indexOfColour(handColour))
             dialColourIndex = *index;
     }
     hideHandsAndDial = options.hideHandsAndDial ? 1 : 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/ColorValue.h"
+#include "art/ColourValue.h"
 #include "core/PictureRows.h"
 
 #include <QString>
@@ -31,7 +31,7 @@ struct Settings
 
     qint32 windowLeft = 0;
     qint32 windowTop = 0;
-    ColorValue handColour = 0;        // black
+    ColourValue handColour = 0;        // black
     qint32 dialColourIndex = 5;       // the black numerals
     qint32 fitPicture = 0;            // squeeze the picture to the window
     qint32 showDial = 0;
@@ -59,7 +59,7 @@ struct Settings
 
     // A hand colour chosen by its entry in the colour table (`colour` is that entry's value). While
     // hands and dial share one colour, the dial follows.
-    void applyHandColour(ColorValue colour, qint32 index);
+    void applyHandColour(ColourValue colour, qint32 index);
     // A dial colour chosen by its index; while hands and dial share one colour, the hands follow.
     void applyDialColour(qint32 index);
     // The options as confirmed. Turning on the shared colour gives the dial the hands' colour where

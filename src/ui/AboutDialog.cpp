@@ -19,7 +19,7 @@ void setPixelSize(QWidget *widget, int pixelSize)
 } // namespace
 
 AboutDialog::AboutDialog(QWidget *parent)
-    : FixedDialog(parent)
+    : SettingsDialog(parent)
     , ui(std::make_unique<Ui::AboutDialog>())
 {
     ui->setupUi(this);
@@ -53,5 +53,5 @@ bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
         accept();
         return true;
     }
-    return FixedDialog::eventFilter(watched, event);
+    return SettingsDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FixedDialog.h"
+#include "ui/SettingsDialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class AboutDialog;
 }
 
 // The About box: the icon, the name, the version and the maker. A click on the panel closes it.
-class AboutDialog : public FixedDialog
+class AboutDialog : public SettingsDialog
 {
     Q_OBJECT
 public:

@@ -1,18 +1,18 @@
 #include "ui/ClockWindow.h"
 
 #include "art/Artwork.h"
-#include "core/Autostart.h"
+#include "app/Autostart.h"
 #include "core/ClockRenderer.h"
 #include "core/ScreenPlace.h"
 #include "core/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
-#include "ui/DialFaceDialog.h"
+#include "ui/OriginalDialDialog.h"
 #include "ui/HandColourDialog.h"
 #include "ui/ModalDialog.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureListDialog.h"
-#include "ui/X11Window.h"
+#include "app/X11Window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -131,20 +131,20 @@ void ClockWindow::setFileCheck(ClockTick::FileCheck check)
     m_tick.setFileCheck(std::move(check));
 }
 
-const ImageList &ClockWindow::originalFaces()
+const ImageList &ClockWindow::originalDials()
 {
-    loadBuiltInFaces();
-    return m_originalFaces;
+    loadBuiltInDials();
+    return m_originalDials;
 }
 
-void ClockWindow::loadBuiltInFaces()
+void ClockWindow::loadBuiltInDials()
 {
     // Read when first needed, not at start-up: the face shows no dial unless asked to, and reading
     // the faces is a good part of a start.
-    if (m_colourFaces.count() != 0) // read already: the built-in list is never empty
+    if (m_colourDials.count() != 0) // read already: the built-in list is never empty
         return;
-    m_colourFaces = Artwork::colourDialFaces();
-    m_originalFaces = Artwork::originalDialFaces();
+    m_colourDials = Artwork::colourDials();
+    m_originalDials = Artwork::originalDials();
 }
 
 void ClockWindow::createMenu()
@@ -158,7 +158,7 @@ void ClockWindow::createMenu()
     m_handColourAction = item(tr("針の色の変更"), &ClockWindow::chooseHandColour);
     m_dialColourAction = item(tr("文字盤の色変更"), &ClockWindow::chooseDialColour);
     m_picturesAction   = item(tr("画像ファイルの変更"), &ClockWindow::choosePictures);
-    m_dialFaceAction   = item(tr("文字盤を指定する"), &ClockWindow::chooseDialFace);
+    m_originalDialAction   = item(tr("文字盤を指定する"), &ClockWindow::chooseOriginalDial);
     m_menu->addSeparator();
     m_optionsAction    = item(tr("オプション"), &ClockWindow::editOptions);
     m_autostartAction  = m_menu->addAction(tr("ログイン時に起動"));
@@ -171,7 +171,7 @@ void ClockWindow::createMenu()
     m_quitAction       = m_menu->addAction(tr("終了"));
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     m_dialColourAction->setEnabled(false);
-    m_dialFaceAction->setEnabled(false);
+    m_originalDialAction->setEnabled(false);
 }
 
 void ClockWindow::setStartAtLogin(bool enabled)
@@ -195,12 +195,12 @@ void ClockWindow::load()
     if (m_settings.showDial == 1)
         m_dialColourAction->setEnabled(true);
     if (m_settings.useOriginalDial == 1)
-        m_dialFaceAction->setEnabled(true);
+        m_originalDialAction->setEnabled(true);
 
     if (!storeErrors.isEmpty())
         QMessageBox::critical(nullptr, QStringLiteral("Velmora"), storeErrors.join(u'\n'));
 
-    loadUserDialFace();
+    loadUserDial();
 }
 
 void ClockWindow::placeWindow()
@@ -218,18 +218,18 @@ void ClockWindow::placeWindow()
     move(m_placedAt);
 }
 
-void ClockWindow::loadUserDialFace()
+void ClockWindow::loadUserDial()
 {
     const QString &file = m_settings.userDialFile;
     if (file.isEmpty())
         return;
     // A FIFO, a device or a folder counts as missing: opening one could block, and it is no face.
     if (QFileInfo(file).isFile()) {
-        loadBuiltInFaces(); // the user's face comes after them
+        loadBuiltInDials(); // the user's face comes after them
         // Whether the file could be read is not looked at: an unreadable one gives no face.
-        if (const std::optional<QRgb> mask = userFaceMaskColor(m_settings.userDialMask))
-            m_originalFaces.appendFromFile(file, *mask);
-        ++m_facesVersion;
+        if (const std::optional<QRgb> mask = userDialMaskColour(m_settings.userDialMask))
+            m_originalDials.appendFromFile(file, *mask);
+        ++m_dialsVersion;
         return;
     }
     if (!m_missingPrompted) {
@@ -237,7 +237,7 @@ void ClockWindow::loadUserDialFace()
         // The stored name stays: the file may only be away for now (a disk not yet mounted), and
         // only a face loaded or cleared in the dialog replaces it.
         m_missingPrompted = true;
-        chooseDialFace();
+        chooseOriginalDial();
     }
 }
 
@@ -349,15 +349,15 @@ bool ClockWindow::drawFace()
             picture = &none;
     }
 
-    // The background (picture and dial face) is composed again only when something in it changed;
+    // The background (picture and dial) is composed again only when something in it changed;
     // each draw copies it and adds the hands.
     const BackgroundKey key{picture->image.cacheKey(), picture->at, m_settings.pictureCount != 0,
                             m_settings.showDial, m_settings.useOriginalDial, m_settings.originalDialIndex,
-                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_facesVersion, ratio};
+                            m_settings.dialColourIndex, m_settings.hideHandsAndDial, m_dialsVersion, ratio};
     if (key != m_backgroundKey) {
         if (m_settings.showDial != 0)
-            loadBuiltInFaces();
-        m_background = ClockRenderer::background(m_settings, *picture, {m_colourFaces, m_originalFaces}, ratio);
+            loadBuiltInDials();
+        m_background = ClockRenderer::background(m_settings, *picture, {m_colourDials, m_originalDials}, ratio);
         m_backgroundKey = key;
     }
     const QRect changed =
@@ -438,7 +438,7 @@ bool ClockWindow::saveSettings()
 void ClockWindow::chooseHandColour()
 {
     auto *dialog = new HandColourDialog(m_settings.handColour, this);
-    connect(dialog, &HandColourDialog::applied, this, [this](ColorValue colour, qint32 index) {
+    connect(dialog, &HandColourDialog::applied, this, [this](ColourValue colour, qint32 index) {
         m_settings.applyHandColour(colour, index);
         redraw();
         saveSettings();
@@ -469,19 +469,19 @@ void ClockWindow::choosePictures()
     });
 }
 
-void ClockWindow::chooseDialFace()
+void ClockWindow::chooseOriginalDial()
 {
-    auto *dialog = new DialFaceDialog(m_settings, originalFaces(), this);
-    connect(dialog, &DialFaceDialog::userFaceChanged, this,
+    auto *dialog = new OriginalDialDialog(m_settings, originalDials(), this);
+    connect(dialog, &OriginalDialDialog::userDialChanged, this,
             [this](const ImageList &faces, const QString &file, qint32 mask) {
-                m_originalFaces = faces;
-                ++m_facesVersion;
+                m_originalDials = faces;
+                ++m_dialsVersion;
                 m_settings.userDialFile = file;
                 m_settings.userDialMask = mask;
                 saveSettings(); // the face takes effect at once, confirmed or not
             });
-    runModalDialog(dialog, [this](DialFaceDialog &dialog) {
-        if (const std::optional<qint32> face = dialog.chosenFace())
+    runModalDialog(dialog, [this](OriginalDialDialog &dialog) {
+        if (const std::optional<qint32> face = dialog.chosenDial())
             m_settings.originalDialIndex = *face;
         redraw();
         saveSettings();
@@ -494,7 +494,7 @@ void ClockWindow::editOptions()
         const DisplayOptions options = dialog.options();
         m_settings.applyOptions(options);
         m_dialColourAction->setEnabled(options.showDial);
-        m_dialFaceAction->setEnabled(options.useOriginalDial);
+        m_originalDialAction->setEnabled(options.useOriginalDial);
         setStayOnTop(options.stayOnTop);
         redraw();
         saveSettings();

@@ -26,7 +26,7 @@
 #include "core/PictureCache.h"
 #include "core/PictureFiles.h"
 #include "core/Settings.h"
-#include "ui/X11Window.h"
+#include "app/X11Window.h"
 
 #include <QImage>
 #include <QPoint>
@@ -70,13 +70,13 @@ public:
     const Settings &settings() const { return m_settings; }
     const QImage &face() const { return m_face.image(); }
     // The faces of marks, then the user's own (read at the first call).
-    const ImageList &originalFaces();
+    const ImageList &originalDials();
     const ClockTick &clockTick() const { return m_tick; }
     PictureFiles &pictureFiles() { return m_files; }
     QTimer *tickTimer() const { return m_tickTimer; }
     QMenu *menu() const { return m_menu; }
     QAction *dialColourAction() const { return m_dialColourAction; }
-    QAction *dialFaceAction() const { return m_dialFaceAction; }
+    QAction *originalDialAction() const { return m_originalDialAction; }
     QAction *autostartAction() const { return m_autostartAction; }
     bool missingPrompted() const { return m_missingPrompted; }
     // The time the face shows, in words, as far as its hands tell it: what a screen reader says.
@@ -98,7 +98,7 @@ public:
     void chooseHandColour();
     void chooseDialColour();
     void choosePictures();
-    void chooseDialFace();
+    void chooseOriginalDial();
     void editOptions();
     void showAbout();
     // Writes or removes the autostart entry; a failure is told and the entry shows as it is.
@@ -122,9 +122,9 @@ protected:
 
 private:
     void createMenu();
-    void loadBuiltInFaces();
+    void loadBuiltInDials();
     void placeWindow();
-    void loadUserDialFace();
+    void loadUserDial();
     void promptForMissingPicture();
     void adoptServerPosition();
     // Draws the face for the time the tick sampled last; false when the picture could not be shown.
@@ -158,16 +158,16 @@ private:
         qint32 originalDialIndex = 0;
         qint32 dialColourIndex = 0;
         qint32 hideHandsAndDial = 0;
-        int facesVersion = -1;
+        int dialsVersion = -1;
         qreal ratio = 0;
         bool operator==(const BackgroundKey &) const = default;
     };
     BackgroundKey m_backgroundKey;
     QImage m_background;
-    int m_facesVersion = 0; // raised whenever the original faces change
+    int m_dialsVersion = 0; // raised whenever the original faces change
     QPointer<QScreen> m_watchedScreen;
-    ImageList m_colourFaces;   // numerals, one face per colour index
-    ImageList m_originalFaces; // the faces of marks, then the user's own
+    ImageList m_colourDials;   // numerals, one face per colour index
+    ImageList m_originalDials; // the faces of marks, then the user's own
     // A missing file has been asked about; the picture list's OK lowers it, unless the picture it
     // leaves current is missing still.
     bool m_missingPrompted = false;
@@ -176,7 +176,7 @@ private:
     QAction *m_handColourAction = nullptr;
     QAction *m_dialColourAction = nullptr;
     QAction *m_picturesAction = nullptr;
-    QAction *m_dialFaceAction = nullptr;
+    QAction *m_originalDialAction = nullptr;
     QAction *m_optionsAction = nullptr;
     QAction *m_autostartAction = nullptr;
     QAction *m_aboutAction = nullptr;

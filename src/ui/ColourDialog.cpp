@@ -1,6 +1,6 @@
 #include "ui/ColourDialog.h"
 
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -12,10 +12,10 @@ void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPus
 {
     finishForm(group);
     colours = new QButtonGroup(this);
-    for (int index = 0; index < int(ColorTable.size()); ++index) {
+    for (int index = 0; index < int(ColourTable.size()); ++index) {
         auto *button = group->findChild<QRadioButton *>(QStringLiteral("colour%1").arg(index));
         Q_ASSERT(button);
-        button->setText(ColorCaption(index));
+        button->setText(colourCaption(index));
         colours->addButton(button, index);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FixedDialog.h"
+#include "ui/SettingsDialog.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -8,11 +8,11 @@ class QPushButton;
 
 // What the hand and dial colour dialogs share: eighteen radio buttons, one for each colour of the
 // colour table, an apply button, a button that applies and closes, and a cancel button.
-class ColourDialog : public FixedDialog
+class ColourDialog : public SettingsDialog
 {
     Q_OBJECT
 public:
-    using FixedDialog::FixedDialog;
+    using SettingsDialog::SettingsDialog;
 
     QButtonGroup *colours = nullptr; // the radio buttons by colour index
 

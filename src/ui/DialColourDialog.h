@@ -8,7 +8,7 @@ namespace Ui {
 class DialColourDialog;
 }
 
-// The dial colour dialog: one of the eighteen coloured dial faces. Each apply tells the colour
+// The dial colour dialog: one of the eighteen coloured dials. Each apply tells the colour
 // index; the clock lets the hands follow while hands and dial share one colour.
 class DialColourDialog : public ColourDialog
 {

@@ -2,17 +2,17 @@
 
 #include "ui_HandColourDialog.h"
 
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 
 #include <QButtonGroup>
 
-HandColourDialog::HandColourDialog(ColorValue handColour, QWidget *parent)
+HandColourDialog::HandColourDialog(ColourValue handColour, QWidget *parent)
     : ColourDialog(parent)
     , ui(std::make_unique<Ui::HandColourDialog>())
 {
     ui->setupUi(this);
     setUpColours(ui->colourGroup, ui->applyButton, ui->finishButton, ui->cancelButton);
-    if (const std::optional<qint32> index = IndexOfColor(handColour))
+    if (const std::optional<qint32> index = indexOfColour(handColour))
         colours->button(*index)->setChecked(true);
 }
 
@@ -20,7 +20,7 @@ HandColourDialog::~HandColourDialog() = default;
 
 void HandColourDialog::chooseColour(int index)
 {
-    m_chosenColour = ColorOfIndex(index);
+    m_chosenColour = colourOfIndex(index);
     m_chosenIndex = index;
 }
 

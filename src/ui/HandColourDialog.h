@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/ColorValue.h"
+#include "art/ColourValue.h"
 #include "ui/ColourDialog.h"
 
 #include <memory>
@@ -15,13 +15,13 @@ class HandColourDialog : public ColourDialog
 {
     Q_OBJECT
 public:
-    explicit HandColourDialog(ColorValue handColour, QWidget *parent = nullptr);
+    explicit HandColourDialog(ColourValue handColour, QWidget *parent = nullptr);
     ~HandColourDialog() override;
 
     std::unique_ptr<Ui::HandColourDialog> ui;
 
 signals:
-    void applied(ColorValue colour, qint32 index);
+    void applied(ColourValue colour, qint32 index);
 
 protected:
     void chooseColour(int index) override;
@@ -29,6 +29,6 @@ protected:
 
 private:
     // Nothing chosen yet: black, with index 0.
-    ColorValue m_chosenColour = 0;
+    ColourValue m_chosenColour = 0;
     qint32 m_chosenIndex = 0;
 };

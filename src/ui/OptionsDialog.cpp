@@ -3,7 +3,7 @@
 #include "ui_OptionsDialog.h"
 
 OptionsDialog::OptionsDialog(const Settings &settings, bool stayingOnTop, QWidget *parent)
-    : FixedDialog(parent)
+    : SettingsDialog(parent)
     , ui(std::make_unique<Ui::OptionsDialog>())
 {
     ui->setupUi(this);

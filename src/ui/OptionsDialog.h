@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Settings.h"
-#include "ui/FixedDialog.h"
+#include "ui/SettingsDialog.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class OptionsDialog;
 
 // The options dialog: eight on-off options, all confirmed at once by OK. Once it is accepted,
 // options() holds them.
-class OptionsDialog : public FixedDialog
+class OptionsDialog : public SettingsDialog
 {
     Q_OBJECT
 public:

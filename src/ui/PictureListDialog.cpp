@@ -7,7 +7,7 @@
 #include "ui/PictureChooser.h"
 
 PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
-    : FixedDialog(parent)
+    : SettingsDialog(parent)
     , ui(std::make_unique<Ui::PictureListDialog>())
 {
     ui->setupUi(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/PictureRows.h"
-#include "ui/FixedDialog.h"
+#include "ui/SettingsDialog.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class PictureListDialog;
 
 // The picture list dialog: up to six picture files, one a row, in the order they take turns.
 // Once it is accepted, pictures() holds the confirmed list.
-class PictureListDialog : public FixedDialog
+class PictureListDialog : public SettingsDialog
 {
     Q_OBJECT
 public:

@@ -184,13 +184,13 @@ public:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    // Waits until the face shows `color` at `point`.
-    bool waitForPixel(QPoint point, QRgb color) const
+    // Waits until the face shows `colour` at `point`.
+    bool waitForPixel(QPoint point, QRgb colour) const
     {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 5000) {
-            if (face().pixel(point) == color)
+            if (face().pixel(point) == colour)
                 return true;
             QTest::qWait(100);
         }
@@ -255,12 +255,12 @@ private:
     QProcess m_process;
 };
 
-// Whether any pixel within `radius` of `centre` has `color`.
-bool near(const QImage &image, QPoint centre, QRgb color, int radius = 2)
+// Whether any pixel within `radius` of `centre` has `colour`.
+bool near(const QImage &image, QPoint centre, QRgb colour, int radius = 2)
 {
     for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
         for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
-            if (image.valid(x, y) && image.pixel(x, y) == color)
+            if (image.valid(x, y) && image.pixel(x, y) == colour)
                 return true;
     return false;
 }
@@ -557,7 +557,7 @@ void TestEndToEndClock::fileUnavailableAtStart_data()
                                      << QPoint(280 + 37, 216 + 12) << false;
     QTest::newRow("picture unreadable") << QByteArray("Files=1\n") << "File1" << "junk" << "Velmora" << QPoint()
                                         << false;
-    QTest::newRow("dial face a FIFO") << QByteArray("O_Moji=1\nO_Moji_Num=3\n") << "O_Moji_File" << "FIFO"
+    QTest::newRow("dial a FIFO") << QByteArray("O_Moji=1\nO_Moji_Num=3\n") << "O_Moji_File" << "FIFO"
                                       << "オリジナル文字盤" << QPoint(304 + 37, 192 + 12) << true;
 }
 
@@ -772,8 +772,8 @@ void TestEndToEndClock::everySecondShowsTheWholeFace()
     // whole face of one second: the clock sends only what changed from one second to the next,
     // and what it leaves must be right too.
     const Settings settings;
-    const ImageList noFaces;
-    const QImage white = ClockRenderer::background(settings, {}, {noFaces, noFaces}, screen.ratio);
+    const ImageList noDials;
+    const QImage white = ClockRenderer::background(settings, {}, {noDials, noDials}, screen.ratio);
     const auto shownSecond = [&](QImage shown) {
         shown.setDevicePixelRatio(screen.ratio);
         for (int second = 30; second < 60; ++second) {

@@ -1,5 +1,5 @@
 // Draws Velmora's built-in art from the pixel maps in tools/art and writes the files that the
-// program embeds: the dial-face strips with their masks, the icon and the two button glyphs; and,
+// program embeds: the dial strips with their masks, the icon and the two button glyphs; and,
 // into a second folder, the icon in the sizes that desktops look for in the hicolor theme.
 //
 //   velmora_artgen <folder of the pixel maps> <output folder> <icon theme folder>
@@ -31,14 +31,14 @@ struct Place
     int left, top;
 };
 
-// Where each numeral's box stands on the 128 × 128 face, from twelve o'clock on.
+// Where each numeral's box stands on the 128 × 128 dial, from twelve o'clock on.
 const Place numeralBoxes[] = {
     {"XII", 57, 2},  {"I", 86, 10},    {"II", 108, 26}, {"III", 115, 57},
     {"IV", 106, 89}, {"V", 83, 106},   {"VI", 57, 113}, {"VII", 33, 105},
     {"VIII", 9, 89}, {"IX", 3, 58},    {"X", 12, 26},   {"XI", 33, 10},
 };
 
-// The numeral colour of each of the eighteen coloured faces, in colour-index order.
+// The numeral colour of each of the eighteen coloured dials, in colour-index order.
 const Rgb numeralColours[18] = {
     {255, 255, 255}, {0, 0, 255},   {255, 0, 0},     {0, 132, 0},     {255, 255, 0}, {0, 0, 0},
     {0, 255, 255},   {132, 132, 132}, {165, 165, 165}, {198, 198, 198}, {0, 255, 0}, {132, 0, 0},
@@ -51,7 +51,7 @@ struct OriginalFace
     std::array<Place, 12> marks; // from twelve o'clock on
 };
 
-const OriginalFace originalFaces[3] = {
+const OriginalFace originalDials[3] = {
     {{{'o', {140, 0, 0}}, {'i', {255, 0, 0}}, {'h', {255, 255, 255}}},
      {{{"disc-lit", 61, 5}, {"disc-lit", 93, 13}, {"disc-lit", 109, 37}, {"disc-lit", 117, 61},
        {"disc-lit", 109, 85}, {"disc-lit", 93, 109}, {"disc-lit", 61, 117}, {"disc-lit", 29, 109},
@@ -164,8 +164,8 @@ struct MapFile
     }
 };
 
-// Puts map `name` at (left, top) of `face`, colouring its letters by `colours`.
-void place(QImage &face, const MapFile &marks, const Place &at, const QMap<char, Rgb> &colours)
+// Puts map `name` at (left, top) of `dial`, colouring its letters by `colours`.
+void place(QImage &dial, const MapFile &marks, const Place &at, const QMap<char, Rgb> &colours)
 {
     const QStringList &rows = marks.map(at.map);
     for (int y = 0; y < rows.size(); ++y) {
@@ -174,22 +174,22 @@ void place(QImage &face, const MapFile &marks, const Place &at, const QMap<char,
             if (c == '.')
                 continue;
             if (!colours.contains(c))
-                fail(QStringLiteral("'%1' of %2 has no colour on this face").arg(c).arg(at.map));
+                fail(QStringLiteral("'%1' of %2 has no colour on this dial").arg(c).arg(at.map));
             const Rgb rgb = colours[c];
-            face.setPixel(at.left + x, at.top + y, qRgba(rgb.r, rgb.g, rgb.b, 255));
+            dial.setPixel(at.left + x, at.top + y, qRgba(rgb.r, rgb.g, rgb.b, 255));
         }
     }
 }
 
-// Faces laid out left to right and top to bottom, `across` in a row.
-QImage strip(const QList<QImage> &faces, int across, int rows)
+// Dials laid out left to right and top to bottom, `across` in a row.
+QImage strip(const QList<QImage> &dials, int across, int rows)
 {
     QImage strip(across * Tile, rows * Tile, QImage::Format_ARGB32);
     strip.fill(qRgba(0, 0, 0, 255)); // empty cells are black in both strips
-    for (int i = 0; i < faces.size(); ++i) {
+    for (int i = 0; i < dials.size(); ++i) {
         for (int y = 0; y < Tile; ++y)
             for (int x = 0; x < Tile; ++x)
-                strip.setPixel((i % across) * Tile + x, (i / across) * Tile + y, faces[i].pixel(x, y));
+                strip.setPixel((i % across) * Tile + x, (i / across) * Tile + y, dials[i].pixel(x, y));
     }
     return strip;
 }
@@ -428,30 +428,30 @@ int main(int argc, char *argv[])
             fail("can't make " + folder.path());
 
     const MapFile numerals(source.filePath("numerals.txt"));
-    QList<QImage> colourFaces;
+    QList<QImage> colourDials;
     for (const Rgb &colour : numeralColours) {
-        QImage face(Tile, Tile, QImage::Format_ARGB32);
-        face.fill(Qt::transparent);
+        QImage dial(Tile, Tile, QImage::Format_ARGB32);
+        dial.fill(Qt::transparent);
         for (const Place &box : numeralBoxes)
-            place(face, numerals, box, {{'#', colour}});
-        colourFaces << face;
+            place(dial, numerals, box, {{'#', colour}});
+        colourDials << dial;
     }
-    const QImage list1 = strip(colourFaces, 4, 5);
-    write(output, "ColourDialFaces.bmp", bmp24(colourData(list1)));
-    write(output, "ColourDialFacesMask.bmp", maskBmp(list1));
+    const QImage list1 = strip(colourDials, 4, 5);
+    write(output, "ColourDials.bmp", bmp24(colourData(list1)));
+    write(output, "ColourDialsMask.bmp", maskBmp(list1));
 
     const MapFile marks(source.filePath("marks.txt"));
     QList<QImage> originals;
-    for (const OriginalFace &original : originalFaces) {
-        QImage face(Tile, Tile, QImage::Format_ARGB32);
-        face.fill(Qt::transparent);
+    for (const OriginalFace &original : originalDials) {
+        QImage dial(Tile, Tile, QImage::Format_ARGB32);
+        dial.fill(Qt::transparent);
         for (const Place &mark : original.marks)
-            place(face, marks, mark, original.colours);
-        originals << face;
+            place(dial, marks, mark, original.colours);
+        originals << dial;
     }
     const QImage list2 = strip(originals, 3, 1);
-    write(output, "OriginalDialFaces.bmp", bmp24(colourData(list2)));
-    write(output, "OriginalDialFacesMask.bmp", maskBmp(list2));
+    write(output, "OriginalDials.bmp", bmp24(colourData(list2)));
+    write(output, "OriginalDialsMask.bmp", maskBmp(list2));
 
     const MapFile icon(source.filePath("icon.txt"));
     const QImage icon32 = icon.image("icon32");

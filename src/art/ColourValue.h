@@ -5,9 +5,9 @@
 
 // A colour as the store and the dialogs know it: 0x00BBGGRR, red in the lowest byte. All 32 bits
 // are kept, so a stored value goes back to the store unchanged; only the low 24 bits are drawn.
-using ColorValue = qint32;
+using ColourValue = qint32;
 
-inline QColor toQColor(ColorValue value)
+inline QColor toQColour(ColourValue value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }

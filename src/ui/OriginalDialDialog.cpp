@@ -1,6 +1,6 @@
-#include "ui/DialFaceDialog.h"
+#include "ui/OriginalDialDialog.h"
 
-#include "ui_DialFaceDialog.h"
+#include "ui_OriginalDialDialog.h"
 
 #include "art/Artwork.h"
 #include "core/ScreenPlace.h"
@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr int BuiltInFaces = 3;
+constexpr int BuiltInDials = 3;
 
 } // namespace
 
-DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &originalFaces, QWidget *parent)
-    : FixedDialog(parent)
-    , ui(std::make_unique<Ui::DialFaceDialog>())
-    , m_faces(originalFaces)
+OriginalDialDialog::OriginalDialDialog(const Settings &settings, const ImageList &originalDials, QWidget *parent)
+    : SettingsDialog(parent)
+    , ui(std::make_unique<Ui::OriginalDialDialog>())
+    , m_dials(originalDials)
     , m_mask(settings.userDialMask)
 {
     // Not a fixed dialog but an ordinary window, which can be resized, minimised and maximised.
@@ -41,17 +41,17 @@ DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &origin
     for (QLabel *preview : previews)
         preview->installEventFilter(this);
 
-    setCancelButton(ui->loadButton); // Esc opens the chooser for a face rather than closing
+    setCancelButton(ui->loadButton); // Esc opens the chooser for a dial rather than closing
 
     connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->loadButton,   &QToolButton::clicked, this, &DialFaceDialog::loadUserFace);
-    connect(ui->clearButton,  &QToolButton::clicked, this, &DialFaceDialog::clearUserFace);
+    connect(ui->loadButton,   &QToolButton::clicked, this, &OriginalDialDialog::loadUserDial);
+    connect(ui->clearButton,  &QToolButton::clicked, this, &OriginalDialDialog::clearUserDial);
 
-    for (int face = 0; face < BuiltInFaces; ++face)
-        showPreview(face);
-    if (m_faces.count() > BuiltInFaces)
-        showPreview(BuiltInFaces);
+    for (int dial = 0; dial < BuiltInDials; ++dial)
+        showPreview(dial);
+    if (m_dials.count() > BuiltInDials)
+        showPreview(BuiltInDials);
 
     const qint32 chosen = settings.originalDialIndex;
     if (chosen >= 0 && chosen < int(choices.size()))
@@ -60,9 +60,9 @@ DialFaceDialog::DialFaceDialog(const Settings &settings, const ImageList &origin
         ui->maskWhite->setChecked(true);
 }
 
-DialFaceDialog::~DialFaceDialog() = default;
+OriginalDialDialog::~OriginalDialDialog() = default;
 
-QStringList DialFaceDialog::nameFilters()
+QStringList OriginalDialDialog::nameFilters()
 {
     return {nameFilter(tr("すべてのﾌｧｲﾙ"), {QStringLiteral("*.bmp"), QStringLiteral("*.ico"),
                                           QStringLiteral("*.emf"), QStringLiteral("*.wmf")}),
@@ -72,63 +72,63 @@ QStringList DialFaceDialog::nameFilters()
             nameFilter(tr("ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.wmf")})};
 }
 
-void DialFaceDialog::showPreview(int face)
+void OriginalDialDialog::showPreview(int dial)
 {
-    // At the screen's resolution, scaled as the clock scales its face, rather than enlarged by the
+    // At the screen's resolution, scaled as the clock scales its dial, rather than enlarged by the
     // label, which would make the pixels of uneven sizes at a ratio such as 1.5.
     const qreal ratio = devicePixelRatioF();
-    QImage preview; // empty: the list makes it white, then draws the face over it
-    m_faces.draw(preview, face, ratio);
+    QImage preview; // empty: the list makes it white, then draws the dial over it
+    m_dials.draw(preview, dial, ratio);
     preview.setDevicePixelRatio(ratio);
-    previews[face]->setPixmap(QPixmap::fromImage(preview));
+    previews[dial]->setPixmap(QPixmap::fromImage(preview));
 }
 
-bool DialFaceDialog::eventFilter(QObject *watched, QEvent *event)
+bool OriginalDialDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // A click on a preview chooses its face, even one that is missing.
+    // A click on a preview chooses its dial, even one that is missing.
     if (event->type() == QEvent::MouseButtonPress) {
-        const qsizetype face = previews.indexOf(qobject_cast<QLabel *>(watched));
-        if (face >= 0)
-            choices[face]->setChecked(true);
+        const qsizetype dial = previews.indexOf(qobject_cast<QLabel *>(watched));
+        if (dial >= 0)
+            choices[dial]->setChecked(true);
     }
-    return FixedDialog::eventFilter(watched, event);
+    return SettingsDialog::eventFilter(watched, event);
 }
 
-std::optional<qint32> DialFaceDialog::chosenFace() const
+std::optional<qint32> OriginalDialDialog::chosenDial() const
 {
-    for (int face = 0; face < int(choices.size()); ++face) {
-        if (choices[face]->isChecked())
-            return face;
+    for (int dial = 0; dial < int(choices.size()); ++dial) {
+        if (choices[dial]->isChecked())
+            return dial;
     }
     return std::nullopt;
 }
 
-void DialFaceDialog::removeUserFaces()
+void OriginalDialDialog::removeUserDials()
 {
-    // A picture may have given several faces: they all go, so that only the new one is the user's.
-    while (m_faces.count() > BuiltInFaces)
-        m_faces.remove(BuiltInFaces);
+    // A picture may have given several dials: they all go, so that only the new one is the user's.
+    while (m_dials.count() > BuiltInDials)
+        m_dials.remove(BuiltInDials);
 }
 
-void DialFaceDialog::loadUserFace()
+void OriginalDialDialog::loadUserDial()
 {
     const QString path = choosePictureFile(this, nameFilters());
     if (path.isEmpty())
         return;
-    removeUserFaces();
+    removeUserDials();
     m_mask = ui->maskBlack->isChecked() ? 0 : 1;
-    // A file that gives no face leaves the preview plain white.
-    m_faces.appendFromFile(path, *userFaceMaskColor(m_mask));
+    // A file that gives no dial leaves the preview plain white.
+    m_dials.appendFromFile(path, *userDialMaskColour(m_mask));
     ui->face3Preview->clear();
-    showPreview(BuiltInFaces);
-    emit userFaceChanged(m_faces, path, m_mask);
+    showPreview(BuiltInDials);
+    emit userDialChanged(m_dials, path, m_mask);
 }
 
-void DialFaceDialog::clearUserFace()
+void OriginalDialDialog::clearUserDial()
 {
-    removeUserFaces();
+    removeUserDials();
     if (ui->face3Choice->isChecked())
         ui->face0Choice->setChecked(true);
     ui->face3Preview->clear();
-    emit userFaceChanged(m_faces, QString(), m_mask);
+    emit userDialChanged(m_dials, QString(), m_mask);
 }

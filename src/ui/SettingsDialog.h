@@ -14,11 +14,11 @@ void widenToCaptions(QWidget *form);
 // and Esc mean nothing to the dialog as a whole. finishForm gives the rest: the dialogs' font, a
 // fixed size with a close box and no other window buttons, and a group box in the light colour of
 // buttons.
-class FixedDialog : public QDialog
+class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FixedDialog(QWidget *parent = nullptr);
+    explicit SettingsDialog(QWidget *parent = nullptr);
 
 protected:
     // Call once the form's widgets exist.

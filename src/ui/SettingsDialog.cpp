@@ -1,7 +1,7 @@
-#include "ui/FixedDialog.h"
+#include "ui/SettingsDialog.h"
 
 #include "ui/FormFont.h"
-#include "ui/X11Window.h"
+#include "app/X11Window.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-FixedDialog::FixedDialog(QWidget *parent)
+SettingsDialog::SettingsDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
@@ -28,7 +28,7 @@ void widenToCaptions(QWidget *form)
     }
 }
 
-void FixedDialog::finishForm(QGroupBox *lightGroup)
+void SettingsDialog::finishForm(QGroupBox *lightGroup)
 {
     setFont(formFont());
     widenToCaptions(this);
@@ -43,7 +43,7 @@ void FixedDialog::finishForm(QGroupBox *lightGroup)
     }
 }
 
-void FixedDialog::keyPressEvent(QKeyEvent *event)
+void SettingsDialog::keyPressEvent(QKeyEvent *event)
 {
     // QDialog would take Esc to close the dialog and Enter for the default button.
     switch (event->key()) {
@@ -63,7 +63,7 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void FixedDialog::showEvent(QShowEvent *event)
+void SettingsDialog::showEvent(QShowEvent *event)
 {
     // A dialog belongs to the clock, which has no task-bar entry either.
     X11Window::keepOffTaskBar(this);

@@ -1,11 +1,11 @@
 #include "ClockFixture.h"
 #include "DialogDriver.h"
 
-#include "ui_DialFaceDialog.h"
+#include "ui_OriginalDialDialog.h"
 
 #include "art/Artwork.h"
 #include "core/ScreenPlace.h"
-#include "ui/DialFaceDialog.h"
+#include "ui/OriginalDialDialog.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QToolButton>
 
-class TestDialFaceDialog : public QObject
+class TestOriginalDialDialog : public QObject
 {
     Q_OBJECT
 
@@ -37,13 +37,13 @@ private slots:
 
 // Opens the dialog from the clock's menu and lets `use` work it.
 template <typename Use>
-static void withDialFace(ClockWindow &form, Use use)
+static void withDial(ClockWindow &form, Use use)
 {
-    answerNextModal<DialFaceDialog>([&use](DialFaceDialog *dialog) { use(*dialog); });
-    form.chooseDialFace();
+    answerNextModal<OriginalDialDialog>([&use](OriginalDialDialog *dialog) { use(*dialog); });
+    form.chooseOriginalDial();
 }
 
-static int checkedChoice(const DialFaceDialog &dialog)
+static int checkedChoice(const OriginalDialDialog &dialog)
 {
     for (int i = 0; i < 4; ++i)
         if (dialog.choices[i]->isChecked())
@@ -52,30 +52,30 @@ static int checkedChoice(const DialFaceDialog &dialog)
 }
 
 // Loads `path` through the load button, answering the file chooser.
-static void load(DialFaceDialog &dialog, const QString &path)
+static void load(OriginalDialDialog &dialog, const QString &path)
 {
     const ChooserAnswers chooser({path});
     click(dialog.ui->loadButton);
-    QCOMPARE(chooser.asked, QList<QStringList>{DialFaceDialog::nameFilters()});
+    QCOMPARE(chooser.asked, QList<QStringList>{OriginalDialDialog::nameFilters()});
 }
 
-// A face of the user's: a red mark at (10, 10) on `background`, 128 pixels wide per tile.
-static QString makeFace(ClockFixture &clock, const QString &name, QColor background, int width = 128)
+// A dial of the user's: a red mark at (10, 10) on `background`, 128 pixels wide per tile.
+static QString makeDial(ClockFixture &clock, const QString &name, QColor background, int width = 128)
 {
-    QImage face(width, 128, QImage::Format_RGB32);
-    face.fill(background);
-    face.setPixel(10, 10, qRgb(255, 0, 0));
+    QImage dial(width, 128, QImage::Format_RGB32);
+    dial.fill(background);
+    dial.setPixel(10, 10, qRgb(255, 0, 0));
     const QString path = clock.store.path(name);
-    face.save(path, "BMP");
+    dial.save(path, "BMP");
     return path;
 }
 
-void TestDialFaceDialog::form()
+void TestOriginalDialDialog::form()
 {
-    DialFaceDialog dialog(Settings{}, Artwork::originalDialFaces());
+    OriginalDialDialog dialog(Settings{}, Artwork::originalDials());
     QCOMPARE(dialog.windowTitle(), "オリジナル文字盤");
     QCOMPARE(dialog.size(), QSize(544, 231));
-    QCOMPARE(dialog.pos(), ScreenPlace::placedOn(QRect(DialFaceDialog::DesignedPlace, dialog.size()),
+    QCOMPARE(dialog.pos(), ScreenPlace::placedOn(QRect(OriginalDialDialog::DesignedPlace, dialog.size()),
                                                 QGuiApplication::primaryScreen()->availableGeometry()));
     QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // an ordinary window that can be resized
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -85,14 +85,14 @@ void TestDialFaceDialog::form()
     QCOMPARE(dialog.ui->maskWhite->text(), "White");
     QVERIFY(dialog.ui->maskWhite->width() >= dialog.ui->maskWhite->sizeHint().width());
     const QList<int> panelLefts = {0, 136, 272, 408};
-    for (int face = 0; face < 4; ++face) {
-        QCOMPARE(dialog.previews[face]->parentWidget()->geometry(), QRect(panelLefts[face], 0, 136, 136));
-        QCOMPARE(dialog.choices[face]->pos(), QPoint(panelLefts[face] + 8, 144));
+    for (int dial = 0; dial < 4; ++dial) {
+        QCOMPARE(dialog.previews[dial]->parentWidget()->geometry(), QRect(panelLefts[dial], 0, 136, 136));
+        QCOMPARE(dialog.choices[dial]->pos(), QPoint(panelLefts[dial] + 8, 144));
     }
-    QCOMPARE(DialFaceDialog::nameFilters().size(), 5);
-    QVERIFY(DialFaceDialog::nameFilters().first().startsWith("すべてのﾌｧｲﾙ"));
+    QCOMPARE(OriginalDialDialog::nameFilters().size(), 5);
+    QVERIFY(OriginalDialDialog::nameFilters().first().startsWith("すべてのﾌｧｲﾙ"));
 
-    // The three built-in faces on white; no user face, so the fourth preview is empty.
+    // The three built-in dials on white; no user dial, so the fourth preview is empty.
     const QImage disc = dialog.previews[0]->pixmap().toImage();
     QCOMPARE(disc.pixel(65, 9), qRgb(255, 0, 0));
     QCOMPARE(disc.pixel(0, 0), qRgb(255, 255, 255));
@@ -107,7 +107,7 @@ void TestDialFaceDialog::form()
     QVERIFY(!names.contains(QString()));
 }
 
-void TestDialFaceDialog::placedWhollyOnTheScreen_data()
+void TestOriginalDialDialog::placedWhollyOnTheScreen_data()
 {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QPoint>("place");
@@ -119,28 +119,28 @@ void TestDialFaceDialog::placedWhollyOnTheScreen_data()
     QTest::newRow("smaller than the dialog: its top-left corner") << QRect(0, 0, 400, 200) << QPoint(0, 0);
 }
 
-void TestDialFaceDialog::placedWhollyOnTheScreen()
+void TestOriginalDialDialog::placedWhollyOnTheScreen()
 {
     QFETCH(QRect, screen);
     QFETCH(QPoint, place);
     QCOMPARE(ScreenPlace::placedOn(QRect(QPoint(561, 453), QSize(544, 231)), screen), place);
 }
 
-void TestDialFaceDialog::selection_data()
+void TestOriginalDialDialog::selection_data()
 {
     QTest::addColumn<int>("faceNumber");
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("choice");
     QTest::addColumn<bool>("white");
 
-    QTest::newRow("face 0, black") << 0 << 0 << 0 << false;
-    QTest::newRow("face 2, white") << 2 << 1 << 2 << true;
-    QTest::newRow("face 3 with no user face") << 3 << 0 << 3 << false;
-    QTest::newRow("face 7 selects the first") << 7 << 0 << 0 << false;
+    QTest::newRow("dial 0, black") << 0 << 0 << 0 << false;
+    QTest::newRow("dial 2, white") << 2 << 1 << 2 << true;
+    QTest::newRow("dial 3 with no user dial") << 3 << 0 << 3 << false;
+    QTest::newRow("dial 7 selects the first") << 7 << 0 << 0 << false;
     QTest::newRow("mask 2 selects black") << 1 << 2 << 1 << false;
 }
 
-void TestDialFaceDialog::selection()
+void TestOriginalDialDialog::selection()
 {
     QFETCH(int, faceNumber);
     QFETCH(int, mask);
@@ -150,17 +150,17 @@ void TestDialFaceDialog::selection()
     Settings settings;
     settings.originalDialIndex = faceNumber;
     settings.userDialMask = mask;
-    DialFaceDialog dialog(settings, Artwork::originalDialFaces());
+    OriginalDialDialog dialog(settings, Artwork::originalDials());
     QCOMPARE(checkedChoice(dialog), choice);
     QCOMPARE(dialog.ui->maskWhite->isChecked(), white);
 }
 
-void TestDialFaceDialog::clickingAPreviewChoosesIt()
+void TestOriginalDialDialog::clickingAPreviewChoosesIt()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start();
-    withDialFace(form, [](DialFaceDialog &dialog) {
-        click(dialog.previews[3]); // the user's face is missing; it is chosen all the same
+    withDial(form, [](OriginalDialDialog &dialog) {
+        click(dialog.previews[3]); // the user's dial is missing; it is chosen all the same
         QCOMPARE(checkedChoice(dialog), 3);
         click(dialog.previews[1]);
         QCOMPARE(checkedChoice(dialog), 1);
@@ -169,11 +169,11 @@ void TestDialFaceDialog::clickingAPreviewChoosesIt()
     QCOMPARE(clock.settings.originalDialIndex, 1); // the stored default, not the click: only OK stores
 }
 
-void TestDialFaceDialog::okStoresTheChoice()
+void TestOriginalDialDialog::okStoresTheChoice()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("O_Moji_Num=0\n");
-    withDialFace(form, [](DialFaceDialog &dialog) {
+    withDial(form, [](OriginalDialDialog &dialog) {
         click(dialog.ui->face2Choice);
         click(dialog.ui->okButton);
         QVERIFY(!dialog.isVisible());
@@ -182,69 +182,69 @@ void TestDialFaceDialog::okStoresTheChoice()
     QCOMPARE(clock.draws.size(), 1); // shown at once
 }
 
-void TestDialFaceDialog::loadWithWhiteThenCancel()
+void TestOriginalDialDialog::loadWithWhiteThenCancel()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("O_Moji_Num=1\n");
-    const QString face = makeFace(clock, "face.bmp", Qt::white);
-    withDialFace(form, [&](DialFaceDialog &dialog) {
+    const QString dial = makeDial(clock, "dial.bmp", Qt::white);
+    withDial(form, [&](OriginalDialDialog &dialog) {
         click(dialog.ui->maskWhite);
-        load(dialog, face);
+        load(dialog, dial);
 
         // The load takes effect at once.
-        QCOMPARE(form.originalFaces().count(), 4);
-        QCOMPARE(clock.settings.userDialFile, face);
+        QCOMPARE(form.originalDials().count(), 4);
+        QCOMPARE(clock.settings.userDialFile, dial);
         QCOMPARE(clock.settings.userDialMask, 1);
         // The preview looks like the file: its white is transparent over white.
         const QImage preview = dialog.previews[3]->pixmap().toImage();
         QCOMPARE(preview.pixel(10, 10), qRgb(255, 0, 0));
         QCOMPARE(preview.pixel(11, 10), qRgb(255, 255, 255));
-        QCOMPARE(qAlpha(form.originalFaces().image(3).pixel(11, 10)), 0);
+        QCOMPARE(qAlpha(form.originalDials().image(3).pixel(11, 10)), 0);
         click(dialog.ui->cancelButton);
     });
 
-    // Cancel keeps the face loaded.
-    QCOMPARE(form.originalFaces().count(), 4);
-    QCOMPARE(clock.settings.userDialFile, face);
+    // Cancel keeps the dial loaded.
+    QCOMPARE(form.originalDials().count(), 4);
+    QCOMPARE(clock.settings.userDialFile, dial);
     QCOMPARE(clock.settings.userDialMask, 1);
     QCOMPARE(clock.settings.originalDialIndex, 1);
     QVERIFY(clock.draws.isEmpty());
 }
 
-void TestDialFaceDialog::loadAgainReplacesTheFace()
+void TestOriginalDialDialog::loadAgainReplacesTheFace()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start();
-    withDialFace(form, [&](DialFaceDialog &dialog) {
-        load(dialog, makeFace(clock, "one.bmp", Qt::black));
-        load(dialog, makeFace(clock, "two.bmp", Qt::blue));
+    withDial(form, [&](OriginalDialDialog &dialog) {
+        load(dialog, makeDial(clock, "one.bmp", Qt::black));
+        load(dialog, makeDial(clock, "two.bmp", Qt::blue));
         click(dialog.ui->okButton);
     });
-    QCOMPARE(form.originalFaces().count(), 4);
-    QCOMPARE(form.originalFaces().image(3).pixel(50, 50), qRgb(0, 0, 255)); // black is the mask, blue shows
+    QCOMPARE(form.originalDials().count(), 4);
+    QCOMPARE(form.originalDials().image(3).pixel(50, 50), qRgb(0, 0, 255)); // black is the mask, blue shows
     QCOMPARE(clock.settings.userDialFile, clock.store.path("two.bmp"));
 }
 
-void TestDialFaceDialog::loadAPictureOfSeveralTiles()
+void TestOriginalDialDialog::loadAPictureOfSeveralTiles()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start();
-    withDialFace(form, [&](DialFaceDialog &dialog) {
-        load(dialog, makeFace(clock, "wide.bmp", Qt::blue, 384));
-        QCOMPARE(form.originalFaces().count(), 6);
+    withDial(form, [&](OriginalDialDialog &dialog) {
+        load(dialog, makeDial(clock, "wide.bmp", Qt::blue, 384));
+        QCOMPARE(form.originalDials().count(), 6);
         QVERIFY(!dialog.previews[3]->pixmap().isNull());
-        // A later load or clear takes every earlier face of the user's away.
-        load(dialog, makeFace(clock, "one.bmp", Qt::black));
-        QCOMPARE(form.originalFaces().count(), 4);
-        load(dialog, makeFace(clock, "wide-again.bmp", Qt::blue, 384));
-        QCOMPARE(form.originalFaces().count(), 6);
+        // A later load or clear takes every earlier dial of the user's away.
+        load(dialog, makeDial(clock, "one.bmp", Qt::black));
+        QCOMPARE(form.originalDials().count(), 4);
+        load(dialog, makeDial(clock, "wide-again.bmp", Qt::blue, 384));
+        QCOMPARE(form.originalDials().count(), 6);
         click(dialog.ui->clearButton);
-        QCOMPARE(form.originalFaces().count(), 3);
+        QCOMPARE(form.originalDials().count(), 3);
         click(dialog.ui->cancelButton);
     });
 }
 
-void TestDialFaceDialog::loadAMetafile()
+void TestOriginalDialDialog::loadAMetafile()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start();
@@ -254,28 +254,28 @@ void TestDialFaceDialog::loadAMetafile()
     file.write(QByteArray(64, '\x01'));
     file.close();
 
-    withDialFace(form, [&](DialFaceDialog &dialog) {
-        load(dialog, makeFace(clock, "one.bmp", Qt::black));
+    withDial(form, [&](OriginalDialDialog &dialog) {
+        load(dialog, makeDial(clock, "one.bmp", Qt::black));
         click(dialog.ui->maskWhite);
         load(dialog, metafile);
-        // No face, but the path and the mask are stored, and the preview is plain white.
+        // No dial, but the path and the mask are stored, and the preview is plain white.
         const QImage preview = dialog.previews[3]->pixmap().toImage();
         QCOMPARE(preview.size(), QSize(128, 128));
         QCOMPARE(preview.pixel(10, 10), qRgb(255, 255, 255));
         click(dialog.ui->cancelButton);
     });
-    QCOMPARE(form.originalFaces().count(), 3);
+    QCOMPARE(form.originalDials().count(), 3);
     QCOMPARE(clock.settings.userDialFile, metafile);
     QCOMPARE(clock.settings.userDialMask, 1);
 }
 
-void TestDialFaceDialog::clearWhileTheUserFaceIsChosen()
+void TestOriginalDialDialog::clearWhileTheUserFaceIsChosen()
 {
     ClockFixture clock;
-    const QString face = makeFace(clock, "face.bmp", Qt::black);
-    ClockWindow &form = clock.start(QString("O_Moji_Num=3\nO_Moji_File=%1\n").arg(face).toUtf8());
-    QCOMPARE(form.originalFaces().count(), 4);
-    withDialFace(form, [&](DialFaceDialog &dialog) {
+    const QString dial = makeDial(clock, "dial.bmp", Qt::black);
+    ClockWindow &form = clock.start(QString("O_Moji_Num=3\nO_Moji_File=%1\n").arg(dial).toUtf8());
+    QCOMPARE(form.originalDials().count(), 4);
+    withDial(form, [&](OriginalDialDialog &dialog) {
         QCOMPARE(checkedChoice(dialog), 3);
         QVERIFY(!dialog.previews[3]->pixmap().isNull());
 
@@ -283,33 +283,33 @@ void TestDialFaceDialog::clearWhileTheUserFaceIsChosen()
         QCOMPARE(checkedChoice(dialog), 0);
         QVERIFY(clock.settings.userDialFile.isEmpty());
         QVERIFY(dialog.previews[3]->pixmap().isNull());
-        QCOMPARE(form.originalFaces().count(), 3);
+        QCOMPARE(form.originalDials().count(), 3);
         click(dialog.ui->cancelButton);
     });
     QCOMPARE(clock.settings.originalDialIndex, 3); // cancel: the clock shows no dial until another is chosen
 }
 
-void TestDialFaceDialog::maskRadioAloneStoresNothing()
+void TestOriginalDialDialog::maskRadioAloneStoresNothing()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("O_Moji_Mask=0\n");
-    withDialFace(form, [](DialFaceDialog &dialog) {
+    withDial(form, [](OriginalDialDialog &dialog) {
         click(dialog.ui->maskWhite);
         click(dialog.ui->okButton);
     });
     QCOMPARE(clock.settings.userDialMask, 0);
 }
 
-void TestDialFaceDialog::escPressesLoad()
+void TestOriginalDialDialog::escPressesLoad()
 {
-    DialFaceDialog dialog(Settings{}, Artwork::originalDialFaces());
+    OriginalDialDialog dialog(Settings{}, Artwork::originalDials());
     dialog.show();
     const ChooserAnswers chooser({QString()}); // cancelled
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QCOMPARE(chooser.asked.size(), 1);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.faces().count(), 3);
+    QCOMPARE(dialog.dials().count(), 3);
 }
 
-QTEST_MAIN(TestDialFaceDialog)
-#include "tst_dialfacedialog.moc"
+QTEST_MAIN(TestOriginalDialDialog)
+#include "tst_originaldialdialog.moc"

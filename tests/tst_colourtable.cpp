@@ -1,26 +1,26 @@
-#include "art/ColorTable.h"
+#include "art/ColourTable.h"
 
 #include <QTest>
 
-class TestColorTable : public QObject
+class TestColourTable : public QObject
 {
     Q_OBJECT
 
 private slots:
     void entries_data();
     void entries();
-    void indexOfColor_data();
-    void indexOfColor();
+    void valueLookUp_data();
+    void valueLookUp();
 };
 
-void TestColorTable::entries_data()
+void TestColourTable::entries_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("red");
     QTest::addColumn<int>("green");
     QTest::addColumn<int>("blue");
-    QTest::addColumn<int>("lookedUp"); // IndexOfColor of the entry's own value
+    QTest::addColumn<int>("lookedUp"); // indexOfColour of the entry's own value
 
     QTest::newRow("0") << 0 << "白色" << 255 << 255 << 255 << 0;
     QTest::newRow("1") << 1 << "青色" << 0 << 0 << 255 << 1;
@@ -42,7 +42,7 @@ void TestColorTable::entries_data()
     QTest::newRow("17") << 17 << "赤紫色" << 255 << 0 << 255 << 17;
 }
 
-void TestColorTable::entries()
+void TestColourTable::entries()
 {
     QFETCH(int, index);
     QFETCH(QString, caption);
@@ -51,15 +51,15 @@ void TestColorTable::entries()
     QFETCH(int, blue);
     QFETCH(int, lookedUp);
 
-    QCOMPARE(ColorCaption(index), caption); // no translator: the source text
-    const ColorValue value = ColorOfIndex(index);
+    QCOMPARE(colourCaption(index), caption); // no translator: the source text
+    const ColourValue value = colourOfIndex(index);
     QCOMPARE(value, red | green << 8 | blue << 16); // 0x00BBGGRR: red in the lowest byte
-    QCOMPARE(toQColor(value), QColor(red, green, blue));
-    QCOMPARE(IndexOfColor(value), std::optional<qint32>(lookedUp));
-    QCOMPARE(ColorOfIndex(lookedUp), value);
+    QCOMPARE(toQColour(value), QColor(red, green, blue));
+    QCOMPARE(indexOfColour(value), std::optional<qint32>(lookedUp));
+    QCOMPARE(colourOfIndex(lookedUp), value);
 }
 
-void TestColorTable::indexOfColor_data()
+void TestColourTable::valueLookUp_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("index"); // -1: none
@@ -76,12 +76,12 @@ void TestColorTable::indexOfColor_data()
     QTest::newRow("all ones") << -1 << -1;
 }
 
-void TestColorTable::indexOfColor()
+void TestColourTable::valueLookUp()
 {
     QFETCH(int, value);
     QFETCH(int, index);
-    QCOMPARE(IndexOfColor(value), index < 0 ? std::nullopt : std::optional<qint32>(index));
+    QCOMPARE(indexOfColour(value), index < 0 ? std::nullopt : std::optional<qint32>(index));
 }
 
-QTEST_GUILESS_MAIN(TestColorTable)
-#include "tst_colortable.moc"
+QTEST_GUILESS_MAIN(TestColourTable)
+#include "tst_colourtable.moc"

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-class TestUserDialFace : public QObject
+class TestUserDial : public QObject
 {
     Q_OBJECT
 
@@ -18,12 +18,12 @@ private slots:
     void faceThatIsNotARegularFileCountsAsMissing();
 };
 
-void TestUserDialFace::storedFaceIsLoadedAtStart_data()
+void TestUserDial::storedFaceIsLoadedAtStart_data()
 {
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<int>("mask");
-    QTest::addColumn<int>("faces");
-    QTest::addColumn<QRgb>("shownAtMark"); // the face's mark at (10, 10), over a grey picture
+    QTest::addColumn<int>("dials");
+    QTest::addColumn<QRgb>("shownAtMark"); // the dial's mark at (10, 10), over a grey picture
 
     const QRgb grey = qRgb(90, 90, 90);
     QTest::newRow("black is transparent") << true << 0 << 4 << qRgb(255, 0, 0);
@@ -32,30 +32,30 @@ void TestUserDialFace::storedFaceIsLoadedAtStart_data()
     QTest::newRow("no file named") << false << 0 << 3 << grey;
 }
 
-void TestUserDialFace::storedFaceIsLoadedAtStart()
+void TestUserDial::storedFaceIsLoadedAtStart()
 {
     QFETCH(bool, fileExists);
     QFETCH(int, mask);
-    QFETCH(int, faces);
+    QFETCH(int, dials);
     QFETCH(QRgb, shownAtMark);
 
     ClockFixture clock;
-    // A face of one red mark on the transparent colour of its mask.
-    QImage face(128, 128, QImage::Format_RGB32);
-    face.fill(mask == 1 ? Qt::white : Qt::black);
-    face.setPixel(10, 10, qRgb(255, 0, 0));
-    const QString facePath = clock.store.path("face.bmp");
-    QVERIFY(face.save(facePath, "BMP"));
+    // A dial of one red mark on the transparent colour of its mask.
+    QImage dial(128, 128, QImage::Format_RGB32);
+    dial.fill(mask == 1 ? Qt::white : Qt::black);
+    dial.setPixel(10, 10, qRgb(255, 0, 0));
+    const QString dialPath = clock.store.path("dial.bmp");
+    QVERIFY(dial.save(dialPath, "BMP"));
     const QString picture = clock.makePicture("grey.bmp", QColor(90, 90, 90), {128, 128});
 
     ClockWindow &form = clock.start(QString("Moji=1\nO_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=%1\nO_Moji_File=%2\n"
                                        "Files=1\nFile1=%3\n")
                                    .arg(mask)
-                                   .arg(fileExists ? facePath : QString())
+                                   .arg(fileExists ? dialPath : QString())
                                    .arg(picture)
                                    .toUtf8());
-    QCOMPARE(form.originalFaces().count(), faces);
-    QCOMPARE(clock.settings.userDialFile, fileExists ? facePath : QString());
+    QCOMPARE(form.originalDials().count(), dials);
+    QCOMPARE(clock.settings.userDialFile, fileExists ? dialPath : QString());
     QVERIFY(!form.missingPrompted());
 
     clock.tickAt({10, 0, 30});
@@ -64,7 +64,7 @@ void TestUserDialFace::storedFaceIsLoadedAtStart()
     QCOMPARE(form.face().pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
 }
 
-void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
+void TestUserDial::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
 {
     ClockFixture clock;
     const QString gone = clock.store.path("gone.bmp");
@@ -76,11 +76,11 @@ void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
     // The original dial dialog opened once, while the window was made.
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.originalFaces().count(), 3);
-    // The dialog was closed without a face loaded or cleared: the path stays for when it is back.
+    QCOMPARE(form.originalDials().count(), 3);
+    // The dialog was closed without a dial loaded or cleared: the path stays for when it is back.
     QCOMPARE(clock.settings.userDialFile, gone);
     QVERIFY(form.missingPrompted());
-    // The other settings of the face stay as they were.
+    // The other settings of the dial stay as they were.
     QCOMPARE(clock.settings.originalDialIndex, 3);
     QCOMPARE(clock.settings.userDialMask, 1);
 
@@ -95,30 +95,30 @@ void TestUserDialFace::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
     QCOMPARE(clock.store.read().value("O_Moji_File"), gone);
 }
 
-void TestUserDialFace::faceThatIsNotARegularFileCountsAsMissing_data()
+void TestUserDial::faceThatIsNotARegularFileCountsAsMissing_data()
 {
     QTest::addColumn<bool>("fifo");
     QTest::newRow("FIFO") << true;
     QTest::newRow("folder") << false;
 }
 
-void TestUserDialFace::faceThatIsNotARegularFileCountsAsMissing()
+void TestUserDial::faceThatIsNotARegularFileCountsAsMissing()
 {
     QFETCH(bool, fifo);
     ClockFixture clock;
-    const QString face = clock.store.path("face.bmp");
+    const QString dial = clock.store.path("dial.bmp");
     if (fifo)
-        QCOMPARE(::mkfifo(QFile::encodeName(face).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(dial).constData(), 0600), 0);
     else
-        QVERIFY(QDir().mkdir(face));
+        QVERIFY(QDir().mkdir(dial));
 
     // Opened, a FIFO would block the start for good.
     ModalWatcher watcher;
-    ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=%1\n").arg(face).toUtf8());
+    ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=%1\n").arg(dial).toUtf8());
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
-    QCOMPARE(form.originalFaces().count(), 3);
-    QCOMPARE(clock.settings.userDialFile, face);
+    QCOMPARE(form.originalDials().count(), 3);
+    QCOMPARE(clock.settings.userDialFile, dial);
 }
 
-QTEST_MAIN(TestUserDialFace)
-#include "tst_userdialface.moc"
+QTEST_MAIN(TestUserDial)
+#include "tst_userdial.moc"

@@ -1,4 +1,4 @@
-#include "ui/X11Window.h"
+#include "app/X11Window.h"
 
 #include "core/ScreenPlace.h"
 

@@ -1,7 +1,7 @@
-#include "ui/CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "core/Autostart.h"
-#include "ui/Platform.h"
+#include "app/Autostart.h"
+#include "app/Platform.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

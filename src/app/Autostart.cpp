@@ -1,4 +1,4 @@
-#include "core/Autostart.h"
+#include "app/Autostart.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/Languages.h"
+#include "app/Languages.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
