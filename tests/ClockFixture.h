@@ -4,12 +4,20 @@
 
 #include "ui/ClockWindow.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+// The clock's menu entry of that object name.
+inline QAction *action(const ClockWindow &form, const char *name)
+{
+    return form.menu()->findChild<QAction *>(QLatin1String(name));
+}
 
 // A clock window on a store of its own whose time the test sets. The tick timer is stopped: the
 // test calls the tick itself, and every draw is recorded with the time it happened at.
@@ -24,7 +32,7 @@ public:
         form = std::make_unique<ClockWindow>(settings);
         // Pictures are read on the spot, so that a draw shows them at once; tst_bigpictures
         // looks at reading them off the GUI thread.
-        form->setBlockingPictureDecoding(true);
+        form->composer().setBlockingDecoding(true);
         // Set before the load: a dialog that the load opens runs an event loop, and the tick that
         // comes in it must read the test's time, not the real one.
         form->setTimeSource([this] { return now; });
@@ -44,8 +52,8 @@ public:
     // Waits until the clock's watch on its picture files has seen what is on disk at `path` now.
     void waitUntilSeen(const QString &path)
     {
-        QTRY_VERIFY(form->pictureFiles().isFile(path) == QFileInfo(path).isFile()
-                    && form->pictureFiles().identity(path) == FileIdentity::of(path));
+        QTRY_VERIFY(form->composer().pictureFiles().isFile(path) == QFileInfo(path).isFile()
+                    && form->composer().pictureFiles().identity(path) == FileIdentity::of(path));
     }
 
     // A picture file in the fixture's folder, filled with one colour.

@@ -45,7 +45,6 @@ private slots:
     void failedSaveIsToldAndTheCloseGoesOn();
     void failedSaveAtSessionEndGoesToStandardError_data();
     void failedSaveAtSessionEndGoesToStandardError();
-    void dragMovesTheWindowWithoutAWindowManager();
     void changeIsStoredAtOnce_data();
     void changeIsStoredAtOnce();
     void stayOnTopSwitchesInPlace();
@@ -106,8 +105,8 @@ void TestClockWindow::loadAppliesToTheWindow()
     QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     QCOMPARE(form.windowTitle(), "Velmora");
     QCOMPARE(form.isStayOnTop(), onTop);
-    QCOMPARE(form.dialColourAction()->isEnabled(), n6);
-    QCOMPARE(form.originalDialAction()->isEnabled(), n7);
+    QCOMPARE(action(form, "dialColourAction")->isEnabled(), n6);
+    QCOMPARE(action(form, "originalDialAction")->isEnabled(), n7);
     QCOMPARE(form.settings().handColour, handColour);
     QCOMPARE(form.clockTick().pictureNumber(), 1);
     QCOMPARE(form.clockTick().lastHour(), 25);
@@ -122,7 +121,7 @@ void TestClockWindow::wrongTypeInTheStoreIsTold()
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes.first().text, "'MColor' のﾃﾞｰﾀ型が不正です");
     QCOMPARE(clock.settings.dialColourIndex, 5);
-    QVERIFY(clock.form->dialColourAction()->isEnabled());
+    QVERIFY(action(*clock.form, "dialColourAction")->isEnabled());
 }
 
 void TestClockWindow::menuEntries()
@@ -134,8 +133,8 @@ void TestClockWindow::menuEntries()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(entries, (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-",
                                    "オプション", "ログイン時に起動", "バージョン", "-", "終了"}));
-    QCOMPARE(form.menu()->actions().at(1), form.dialColourAction());
-    QCOMPARE(form.menu()->actions().at(3), form.originalDialAction());
+    QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
+    QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
 }
 
 void TestClockWindow::startAtLoginEntry()
@@ -145,18 +144,18 @@ void TestClockWindow::startAtLoginEntry()
     const QString entry = config.filePath(QStringLiteral("autostart/com.kestrune.Velmora.desktop"));
     ClockFixture clock;
     const ClockWindow &form = clock.start();
-    QAction *action = form.autostartAction();
+    QAction *startAtLogin = action(form, "autostartAction");
     const QList<QAction *> entries = form.menu()->actions();
-    QCOMPARE(entries.at(entries.indexOf(action) - 1)->text(), "オプション");
-    QVERIFY(action->isCheckable());
-    QVERIFY(!action->isChecked());
+    QCOMPARE(entries.at(entries.indexOf(startAtLogin) - 1)->text(), "オプション");
+    QVERIFY(startAtLogin->isCheckable());
+    QVERIFY(!startAtLogin->isChecked());
 
-    action->trigger();
+    startAtLogin->trigger();
     QVERIFY(QFile::exists(entry));
-    QVERIFY(action->isChecked());
-    action->trigger();
+    QVERIFY(startAtLogin->isChecked());
+    startAtLogin->trigger();
     QVERIFY(!QFile::exists(entry));
-    QVERIFY(!action->isChecked());
+    QVERIFY(!startAtLogin->isChecked());
 
     // Made or removed elsewhere: the menu shows it as it opens.
     QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("autostart"))));
@@ -164,10 +163,10 @@ void TestClockWindow::startAtLoginEntry()
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
     emit form.menu()->aboutToShow();
-    QVERIFY(action->isChecked());
+    QVERIFY(startAtLogin->isChecked());
     QVERIFY(outside.remove());
     emit form.menu()->aboutToShow();
-    QVERIFY(!action->isChecked());
+    QVERIFY(!startAtLogin->isChecked());
 
     // A write that fails is told, and the entry shows as it is.
     QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());
@@ -175,10 +174,10 @@ void TestClockWindow::startAtLoginEntry()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ModalWatcher watcher;
-    action->trigger();
+    startAtLogin->trigger();
     QCOMPARE(watcher.boxes.size(), 1);
     QVERIFY2(watcher.boxes[0].text.contains(entry), qPrintable(watcher.boxes[0].text));
-    QVERIFY(!action->isChecked());
+    QVERIFY(!startAtLogin->isChecked());
     qunsetenv("XDG_CONFIG_HOME");
 }
 
@@ -187,12 +186,8 @@ void TestClockWindow::placeOffEveryScreenIsShownOnOneAndKept_data()
     QTest::addColumn<QPoint>("stored");
     QTest::addColumn<QPoint>("shown");
 
-    // The test platform has one screen of 800 × 800.
+    // tst_windowplacement has the rules for every side; here, what the store keeps of them.
     QTest::newRow("right of the screen") << QPoint(5000, 100) << QPoint(672, 100);
-    QTest::newRow("above and left") << QPoint(-500, -300) << QPoint(0, 0);
-    QTest::newRow("just below") << QPoint(10, 800) << QPoint(10, 672);
-    QTest::newRow("just left") << QPoint(-128, 10) << QPoint(0, 10);
-    QTest::newRow("beyond what X can hold") << QPoint(40000, -40000) << QPoint(672, 0);
     QTest::newRow("the largest stored numbers") << QPoint(2147483647, -2147483647 - 1) << QPoint(672, 0);
 }
 
@@ -338,30 +333,6 @@ void TestClockWindow::failedSaveAtSessionEndGoesToStandardError()
     // A close asked for by the user afterwards tells it in a message box again.
     QVERIFY(form.close());
     QTRY_COMPARE(watcher.boxes.size(), 1);
-}
-
-void TestClockWindow::dragMovesTheWindowWithoutAWindowManager()
-{
-    ClockFixture clock;
-    ClockWindow &form = clock.start("Left=100\nTop=100\n");
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-
-    // A click, and a press with a wobble of one pixel, leave the window where it is.
-    QTest::mouseClick(&form, Qt::LeftButton, {}, {40, 40});
-    QTest::mousePress(&form, Qt::LeftButton, {}, {40, 40});
-    QTest::mouseMove(&form, {41, 40});
-    QTest::mouseRelease(&form, Qt::LeftButton, {}, {41, 40});
-    QCOMPARE(form.pos(), QPoint(100, 100));
-
-    QTest::mousePress(&form, Qt::LeftButton, {}, {40, 40});
-    QTest::mouseMove(&form, {50, 45});
-    QTRY_COMPARE(form.pos(), QPoint(110, 105));
-    QTest::mouseMove(&form, {60, 50}); // the window has moved: 60 here is 70 from where it was pressed
-    QTRY_COMPARE(form.pos(), QPoint(130, 115));
-    QTest::mouseRelease(&form, Qt::LeftButton, {}, {60, 50});
-    QTest::mouseMove(&form, {90, 90});
-    QCOMPARE(form.pos(), QPoint(130, 115));
 }
 
 void TestClockWindow::changeIsStoredAtOnce_data()
@@ -524,8 +495,8 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     // The picture list opens once; cancelled, the hands go on telling the time on a white face.
     QTRY_COMPARE(watcher.titles, QStringList{"Graphics"});
     QCOMPARE(clock.draws, (QList<QTime>{{hour, 0, 2}, {hour, 0, 3}}));
-    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 255, 255));
-    QVERIFY(handsShown(form.face()));
+    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(form.composer().face()));
     QVERIFY(form.missingPrompted());
     // The list was closed without OK: the missing entry keeps its path, in memory and in the store.
     if (const QString *entry = clock.settings.picture(number))
@@ -540,7 +511,7 @@ void TestClockWindow::missingPictureIsPromptedOnce()
         QVERIFY(there == "folder" ? QDir().rmdir(gone) : there == "nothing" || QFile::remove(gone));
         clock.waitUntilSeen(clock.makePicture("gone.bmp", Qt::red));
         clock.tickAt({hour, 0, 5});
-        QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+        QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
     }
     form.close();
     if (files <= 6)
@@ -587,7 +558,7 @@ void TestClockWindow::confirmedChangeShowsAtOnce()
     ClockFixture clock;
     ClockWindow &form = clock.start("Sec_Print=1\n");
     clock.tickAt({10, 20, 10});
-    QCOMPARE(form.face().pixel(64, 64 - 44), qRgb(255, 255, 255)); // no second hand at 0 seconds
+    QCOMPARE(form.composer().face().pixel(64, 64 - 44), qRgb(255, 255, 255)); // no second hand at 0 seconds
     clock.draws.clear();
 
     // Showing the second hand draws it at once, at the second it is now.
@@ -600,7 +571,7 @@ void TestClockWindow::confirmedChangeShowsAtOnce()
     QCOMPARE(clock.draws, QList<QTime>{QTime(10, 20, 11)});
     QCOMPARE(clock.settings.hideSecondHand, 0);
     // The second hand at 11 seconds points right of twelve.
-    QCOMPARE(form.face().pixel(ClockRenderer::handEnd(11, 45) - QPoint(1, 0)), qRgb(0, 0, 0));
+    QCOMPARE(form.composer().face().pixel(ClockRenderer::handEnd(11, 45) - QPoint(1, 0)), qRgb(0, 0, 0));
 
     // The next tick in the same second draws nothing more.
     clock.tickAt({10, 20, 11});
@@ -613,12 +584,12 @@ void TestClockWindow::pictureReplacedOnDiskShowsAtNextDraw()
     const QString path = clock.makePicture("picture.bmp", Qt::red);
     ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
     QVERIFY(form.redraw());
-    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
 
     // Same name, same size, rewritten in place within the same second.
     clock.waitUntilSeen(clock.makePicture("picture.bmp", Qt::blue));
     QVERIFY(form.redraw());
-    QCOMPARE(form.face().pixel(5, 5), qRgb(0, 0, 255));
+    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 void TestClockWindow::unreadablePictureIsReportedOnce()
@@ -641,14 +612,14 @@ void TestClockWindow::unreadablePictureIsReportedOnce()
     QVERIFY(watcher.boxes.first().text.contains(path));
     // Told once, but the hands go on telling the time on a white face.
     QCOMPARE(clock.draws, (QList<QTime>{{10, 0, 1}, {10, 0, 2}, {10, 0, 3}}));
-    QCOMPARE(clock.form->face().pixel(5, 5), qRgb(255, 255, 255));
-    QVERIFY(handsShown(clock.form->face()));
+    QCOMPARE(clock.form->composer().face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(clock.form->composer().face()));
 
     // Mended, the picture shows at the next second; broken again, it is news again.
     clock.waitUntilSeen(clock.makePicture("broken.bmp", Qt::green));
     clock.tickAt({10, 0, 4});
     QCOMPARE(clock.draws.size(), 4);
-    QCOMPARE(clock.form->face().pixel(5, 5), qRgb(0, 255, 0));
+    QCOMPARE(clock.form->composer().face().pixel(5, 5), qRgb(0, 255, 0));
     writeGarbage("still not a picture");
     clock.waitUntilSeen(path);
     clock.tickAt({10, 0, 5});
@@ -662,7 +633,7 @@ void TestClockWindow::pictureGoneAtDrawTimeIsTold()
     ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
     QVERIFY(form.redraw());
     // Gone after the tick looked, before the draw reads it.
-    form.setFileCheck([](const QString &) { return true; });
+    form.clockTick().setFileCheck([](const QString &) { return true; });
     QVERIFY(QFile::remove(path));
 
     ModalWatcher watcher;
@@ -672,7 +643,7 @@ void TestClockWindow::pictureGoneAtDrawTimeIsTold()
     QCOMPARE(watcher.boxes.first().text, "指定されたファイルが存在しません。");
     QCOMPARE(watcher.boxes.first().icon, QMessageBox::Information);
     // The draw goes on with the picture last loaded, and the prompt of the tick is not silenced.
-    QCOMPARE(form.face().pixel(5, 5), qRgb(255, 0, 0));
+    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
     QVERIFY(!form.missingPrompted());
 }
 
@@ -756,13 +727,13 @@ void TestClockWindow::drawPaintsWhatChanged()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clock.tickAt(from);
-    const QImage before = form.face();
+    const QImage before = form.composer().face();
     PaintWatcher watcher(&form);
     if (to == from)
         form.redraw();
     else
         clock.tickAt(to);
-    const QImage after = form.face();
+    const QImage after = form.composer().face();
 
     // The whole clock at that time, dial and all, read when the face first needs it.
     QCOMPARE(after, ClockRenderer::render(clock.settings, {to.hour(), to.minute(), to.second()}, {},

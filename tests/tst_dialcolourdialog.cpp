@@ -125,7 +125,7 @@ void TestDialColourDialog::openedFromTheMenu()
         click(dialog->ui->colour1);
         click(dialog->ui->finishButton);
     });
-    form.dialColourAction()->trigger();
+    action(form, "dialColourAction")->trigger();
     QCOMPARE(clock.settings.dialColourIndex, 1);
 }
 

@@ -149,8 +149,8 @@ void TestHandColourDialog::openedFromTheMenuWhileTheClockTicks()
     int black = 0;
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-            red += form.face().pixel(x, y) == qRgb(255, 0, 0);
-            black += form.face().pixel(x, y) == qRgb(0, 0, 0);
+            red += form.composer().face().pixel(x, y) == qRgb(255, 0, 0);
+            black += form.composer().face().pixel(x, y) == qRgb(0, 0, 0);
         }
     }
     QVERIFY(red > 0);

@@ -109,7 +109,7 @@ void TestHiDpiClock::faceIsDrawnAtDeviceResolution()
     QCOMPARE(grabbed.devicePixelRatio(), ratio);
     const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
     // The window paints the drawn face pixel for pixel.
-    QCOMPARE(shown, form.face().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(shown, form.composer().face().convertToFormat(QImage::Format_RGB32));
 
     const QRgb hand = qRgb(255, 0, 0);
     for (int y = 0; y < side; ++y) {
@@ -141,13 +141,13 @@ void TestHiDpiClock::faceIsDrawnAgainOnAScreenOfAnotherRatio()
         QCOMPARE(form.devicePixelRatioF(), ratio);
         // Drawn again at once at the new ratio, with no tick.
         const int side = deviceSide(ratio);
-        QCOMPARE(form.face().size(), QSize(side, side));
-        QCOMPARE(form.face().devicePixelRatio(), ratio);
+        QCOMPARE(form.composer().face().size(), QSize(side, side));
+        QCOMPARE(form.composer().face().devicePixelRatio(), ratio);
         QCOMPARE(form.grab().size(), QSize(side, side));
         // The picture is read again for the new size: no picture pixel shows twice in a row,
         // as it would in the one read for the other screen, enlarged.
         for (int x = 1; x < side; ++x)
-            QVERIFY2(sourceColumn(form.face().pixel(x, 3)) > sourceColumn(form.face().pixel(x - 1, 3)),
+            QVERIFY2(sourceColumn(form.composer().face().pixel(x, 3)) > sourceColumn(form.composer().face().pixel(x - 1, 3)),
                      qPrintable(QString("column %1 at %2").arg(x).arg(ratio)));
     }
 }
@@ -156,11 +156,11 @@ void TestHiDpiClock::dialPreviewsAreTheClocksDials()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("Moji=1\nO_Moji=1\n");
-    OriginalDialDialog dialog(clock.settings, form.originalDials(), &form);
+    OriginalDialDialog dialog(clock.settings, form.composer().originalDials(), &form);
     const ImageList colour = Artwork::colourDials();
     for (int face = 0; face < 3; ++face) {
         clock.settings.originalDialIndex = face;
-        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.originalDials()}, scale());
+        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.composer().originalDials()}, scale());
         const QPixmap preview = dialog.previews[face]->pixmap();
         QCOMPARE(preview.devicePixelRatio(), scale());
         QCOMPARE(preview.toImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));

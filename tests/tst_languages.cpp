@@ -138,7 +138,7 @@ Texts shownTexts()
         const QString path = clock.makePicture(QStringLiteral("picture.bmp"));
         ClockWindow &form = clock.start(QStringLiteral("Files=1\nFile1=%1\n").arg(path).toUtf8());
         form.redraw();
-        form.setFileCheck([](const QString &) { return true; });
+        form.clockTick().setFileCheck([](const QString &) { return true; });
         QFile::remove(path);
         ModalWatcher watcher;
         form.redraw();

@@ -115,7 +115,7 @@ void TestOptionsDialog::okWritesAllEight()
     const Settings &s = clock.settings;
     QCOMPARE(s.fitPicture, 1);
     QCOMPARE(s.showDial, 0);
-    QVERIFY(!form.dialColourAction()->isEnabled());
+    QVERIFY(!action(form, "dialColourAction")->isEnabled());
     QCOMPARE(s.sameColour, 1);
     QCOMPARE(s.dialColourIndex, 8); // from the grey hands: 灰色, never 灰色(暗)
     QCOMPARE(s.hideHandsAndDial, 1);
@@ -124,7 +124,7 @@ void TestOptionsDialog::okWritesAllEight()
     QVERIFY(form.isStayOnTop());
     QCOMPARE(s.hideSecondHand, 1);
     QCOMPARE(s.useOriginalDial, 0);
-    QVERIFY(!form.originalDialAction()->isEnabled());
+    QVERIFY(!action(form, "originalDialAction")->isEnabled());
     QCOMPARE(clock.draws.size(), 1); // shown at once
 }
 
@@ -169,8 +169,8 @@ void TestOptionsDialog::okWithoutChanges()
     QCOMPARE(s.dialColourIndex, mColor);
     QCOMPARE(clock.draws.size(), 1);
     QCOMPARE(form.isStayOnTop(), onTop);
-    QCOMPARE(form.dialColourAction()->isEnabled(), s.showDial == 1);
-    QCOMPARE(form.originalDialAction()->isEnabled(), s.useOriginalDial == 1);
+    QCOMPARE(action(form, "dialColourAction")->isEnabled(), s.showDial == 1);
+    QCOMPARE(action(form, "originalDialAction")->isEnabled(), s.useOriginalDial == 1);
 }
 
 void TestOptionsDialog::cancelChangesNothing()
@@ -196,8 +196,8 @@ void TestOptionsDialog::cancelChangesNothing()
     QCOMPARE(after.hideSecondHand, before.hideSecondHand);
     QCOMPARE(after.useOriginalDial, before.useOriginalDial);
     QVERIFY(clock.draws.isEmpty());
-    QVERIFY(form.dialColourAction()->isEnabled());
-    QVERIFY(!form.originalDialAction()->isEnabled());
+    QVERIFY(action(form, "dialColourAction")->isEnabled());
+    QVERIFY(!action(form, "originalDialAction")->isEnabled());
     QVERIFY(!form.isStayOnTop());
 }
 

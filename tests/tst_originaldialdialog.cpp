@@ -192,19 +192,19 @@ void TestOriginalDialDialog::loadWithWhiteThenCancel()
         load(dialog, dial);
 
         // The load takes effect at once.
-        QCOMPARE(form.originalDials().count(), 4);
+        QCOMPARE(form.composer().originalDials().count(), 4);
         QCOMPARE(clock.settings.userDialFile, dial);
         QCOMPARE(clock.settings.userDialMask, 1);
         // The preview looks like the file: its white is transparent over white.
         const QImage preview = dialog.previews[3]->pixmap().toImage();
         QCOMPARE(preview.pixel(10, 10), qRgb(255, 0, 0));
         QCOMPARE(preview.pixel(11, 10), qRgb(255, 255, 255));
-        QCOMPARE(qAlpha(form.originalDials().image(3).pixel(11, 10)), 0);
+        QCOMPARE(qAlpha(form.composer().originalDials().image(3).pixel(11, 10)), 0);
         click(dialog.ui->cancelButton);
     });
 
     // Cancel keeps the dial loaded.
-    QCOMPARE(form.originalDials().count(), 4);
+    QCOMPARE(form.composer().originalDials().count(), 4);
     QCOMPARE(clock.settings.userDialFile, dial);
     QCOMPARE(clock.settings.userDialMask, 1);
     QCOMPARE(clock.settings.originalDialIndex, 1);
@@ -220,8 +220,8 @@ void TestOriginalDialDialog::loadAgainReplacesTheFace()
         load(dialog, makeDial(clock, "two.bmp", Qt::blue));
         click(dialog.ui->okButton);
     });
-    QCOMPARE(form.originalDials().count(), 4);
-    QCOMPARE(form.originalDials().image(3).pixel(50, 50), qRgb(0, 0, 255)); // black is the mask, blue shows
+    QCOMPARE(form.composer().originalDials().count(), 4);
+    QCOMPARE(form.composer().originalDials().image(3).pixel(50, 50), qRgb(0, 0, 255)); // black is the mask, blue shows
     QCOMPARE(clock.settings.userDialFile, clock.store.path("two.bmp"));
 }
 
@@ -231,15 +231,15 @@ void TestOriginalDialDialog::loadAPictureOfSeveralTiles()
     ClockWindow &form = clock.start();
     withDial(form, [&](OriginalDialDialog &dialog) {
         load(dialog, makeDial(clock, "wide.bmp", Qt::blue, 384));
-        QCOMPARE(form.originalDials().count(), 6);
+        QCOMPARE(form.composer().originalDials().count(), 6);
         QVERIFY(!dialog.previews[3]->pixmap().isNull());
         // A later load or clear takes every earlier dial of the user's away.
         load(dialog, makeDial(clock, "one.bmp", Qt::black));
-        QCOMPARE(form.originalDials().count(), 4);
+        QCOMPARE(form.composer().originalDials().count(), 4);
         load(dialog, makeDial(clock, "wide-again.bmp", Qt::blue, 384));
-        QCOMPARE(form.originalDials().count(), 6);
+        QCOMPARE(form.composer().originalDials().count(), 6);
         click(dialog.ui->clearButton);
-        QCOMPARE(form.originalDials().count(), 3);
+        QCOMPARE(form.composer().originalDials().count(), 3);
         click(dialog.ui->cancelButton);
     });
 }
@@ -264,7 +264,7 @@ void TestOriginalDialDialog::loadAMetafile()
         QCOMPARE(preview.pixel(10, 10), qRgb(255, 255, 255));
         click(dialog.ui->cancelButton);
     });
-    QCOMPARE(form.originalDials().count(), 3);
+    QCOMPARE(form.composer().originalDials().count(), 3);
     QCOMPARE(clock.settings.userDialFile, metafile);
     QCOMPARE(clock.settings.userDialMask, 1);
 }
@@ -274,7 +274,7 @@ void TestOriginalDialDialog::clearWhileTheUserFaceIsChosen()
     ClockFixture clock;
     const QString dial = makeDial(clock, "dial.bmp", Qt::black);
     ClockWindow &form = clock.start(QString("O_Moji_Num=3\nO_Moji_File=%1\n").arg(dial).toUtf8());
-    QCOMPARE(form.originalDials().count(), 4);
+    QCOMPARE(form.composer().originalDials().count(), 4);
     withDial(form, [&](OriginalDialDialog &dialog) {
         QCOMPARE(checkedChoice(dialog), 3);
         QVERIFY(!dialog.previews[3]->pixmap().isNull());
@@ -283,7 +283,7 @@ void TestOriginalDialDialog::clearWhileTheUserFaceIsChosen()
         QCOMPARE(checkedChoice(dialog), 0);
         QVERIFY(clock.settings.userDialFile.isEmpty());
         QVERIFY(dialog.previews[3]->pixmap().isNull());
-        QCOMPARE(form.originalDials().count(), 3);
+        QCOMPARE(form.composer().originalDials().count(), 3);
         click(dialog.ui->cancelButton);
     });
     QCOMPARE(clock.settings.originalDialIndex, 3); // cancel: the clock shows no dial until another is chosen

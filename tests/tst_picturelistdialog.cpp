@@ -239,7 +239,7 @@ void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()
     ClockWindow &form = clock.start(QString("Files=1\nFile1=%1\n").arg(path).toUtf8());
     QVERIFY(form.redraw());
     // Gone after the tick looked, before the draw reads it.
-    form.setFileCheck([](const QString &) { return true; });
+    form.clockTick().setFileCheck([](const QString &) { return true; });
     QVERIFY(QFile::remove(path));
 
     // First the message, then the list.

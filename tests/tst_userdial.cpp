@@ -54,14 +54,14 @@ void TestUserDial::storedFaceIsLoadedAtStart()
                                    .arg(fileExists ? dialPath : QString())
                                    .arg(picture)
                                    .toUtf8());
-    QCOMPARE(form.originalDials().count(), dials);
+    QCOMPARE(form.composer().originalDials().count(), dials);
     QCOMPARE(clock.settings.userDialFile, fileExists ? dialPath : QString());
     QVERIFY(!form.missingPrompted());
 
     clock.tickAt({10, 0, 30});
     QCOMPARE(clock.draws.size(), 1);
-    QCOMPARE(form.face().pixel(10, 10), shownAtMark);
-    QCOMPARE(form.face().pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
+    QCOMPARE(form.composer().face().pixel(10, 10), shownAtMark);
+    QCOMPARE(form.composer().face().pixel(12, 10), qRgb(90, 90, 90)); // the rest lets the picture through
 }
 
 void TestUserDial::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
@@ -76,7 +76,7 @@ void TestUserDial::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
     // The original dial dialog opened once, while the window was made.
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.originalDials().count(), 3);
+    QCOMPARE(form.composer().originalDials().count(), 3);
     // The dialog was closed without a dial loaded or cleared: the path stays for when it is back.
     QCOMPARE(clock.settings.userDialFile, gone);
     QVERIFY(form.missingPrompted());
@@ -116,7 +116,7 @@ void TestUserDial::faceThatIsNotARegularFileCountsAsMissing()
     ModalWatcher watcher;
     ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=%1\n").arg(dial).toUtf8());
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
-    QCOMPARE(form.originalDials().count(), 3);
+    QCOMPARE(form.composer().originalDials().count(), 3);
     QCOMPARE(clock.settings.userDialFile, dial);
 }
 

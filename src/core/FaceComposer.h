@@ -1,0 +1,90 @@
+#pragma once
+
+#include "art/ImageList.h"
+#include "core/ClockFace.h"
+#include "core/FileIdentity.h"
+#include "core/PictureCache.h"
+#include "core/PictureFiles.h"
+#include "core/Settings.h"
+
+#include <QObject>
+#include <QPoint>
+
+// Makes the clock's face for a time of day: the background (the picture as placed and the dial),
+// composed again only when something in it changed, and the hands over it (ClockFace). It reads
+// the pictures (PictureCache, off the GUI thread), watches their files (PictureFiles) and holds
+// the dials. It never asks the user anything: what became of the picture is in the result of a
+// draw, and the window decides what to tell.
+class FaceComposer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Picture {
+        NoneListed, // the face is white by design
+        Shown,      // the picture, or the one shown before while it is read
+        Missing,    // the tick knows the file is not there: the face is white
+        Vanished,   // the tick saw the file, which has gone since: the picture shown before stays
+        Unreadable, // the face is white; unreadableFile and reason say which version and why
+    };
+    struct Result
+    {
+        QRect changed; // device pixels
+        Picture picture = Picture::NoneListed;
+        FileIdentity unreadableFile;
+        QString reason;
+    };
+
+    explicit FaceComposer(QObject *parent = nullptr);
+
+    // Draws the face for `time` at `ratio` device pixels to a logical pixel, with picture
+    // `pictureNumber` of the list; `pictureThere` is what the tick knows of that file.
+    Result draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber, bool pictureThere,
+                qreal ratio);
+    const QImage &face() const { return m_face.image(); }
+
+    // The dials of marks, then the user's own (the built-in ones are read at the first call).
+    const ImageList &originalDials();
+    void setOriginalDials(const ImageList &dials);
+    // Appends the user's dial from `file`. False, with nothing read, when the file is not a
+    // regular file: a FIFO, a device or a folder counts as missing, since opening one could block.
+    bool loadUserDial(const QString &file, qint32 mask);
+
+    PictureFiles &pictureFiles() { return m_files; }
+    // Pictures decoded on the calling thread, for tests that draw and look at once.
+    void setBlockingDecoding(bool blocking) { m_picture.setBlocking(blocking); }
+
+signals:
+    // A picture read off the GUI thread is there, or could not be read: draw again.
+    void pictureRead();
+
+private:
+    // What the background was composed from.
+    struct BackgroundKey
+    {
+        qint64 picture = 0;
+        QPoint pictureAt;
+        bool picturesListed = false;
+        qint32 showDial = 0;
+        qint32 useOriginalDial = 0;
+        qint32 originalDialIndex = 0;
+        qint32 dialColourIndex = 0;
+        qint32 hideHandsAndDial = 0;
+        int dialsVersion = -1;
+        qreal ratio = 0;
+        bool operator==(const BackgroundKey &) const = default;
+    };
+
+    void loadBuiltInDials();
+    // The current picture as placed on a face of `side` device pixels, and what became of it.
+    const PlacedPicture &currentPicture(const QString &path, PicturePlacement placement, int side, Result &result);
+
+    ClockFace m_face;
+    PictureFiles m_files;
+    PictureCache m_picture;
+    BackgroundKey m_backgroundKey;
+    QImage m_background;
+    ImageList m_colourDials;   // numerals, one dial per colour index
+    ImageList m_originalDials; // the dials of marks, then the user's own
+    int m_dialsVersion = 0;    // raised whenever the original dials change
+};

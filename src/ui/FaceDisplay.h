@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QImage;
+class QScreen;
+
+// A window that shows one image, the clock's face, which its owner keeps and draws at the window's
+// device-pixel ratio. Qt paints it: a change is put on the screen at once and only where it is,
+// an uncovered window is painted from the kept face, and a move to a screen of another ratio is
+// told (devicePixelRatioChanged) so that the owner draws the face again for it.
+class FaceDisplay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FaceDisplay(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+
+    // `face` must outlive the display; its device-pixel ratio says how it maps onto the window.
+    void setFace(const QImage *face) { m_face = face; }
+    // Puts the `changed` area of the face (device pixels) on the screen now.
+    void showChanged(const QRect &changed);
+
+signals:
+    // The window's device-pixel ratio is no longer the face's.
+    void devicePixelRatioChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Follows the screen the window is on, whose ratio may change under it.
+    void watchScreen(QScreen *screen);
+    void checkDevicePixelRatio();
+
+    const QImage *m_face = nullptr;
+    QPointer<QScreen> m_watchedScreen;
+};
