@@ -23,11 +23,9 @@ int main(int argc, char *argv[])
     if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     // Qt's shared-memory image transport makes a round trip to the X server before each frame,
-    // which woke the clock and Qt's X thread once more every second while Qt painted it. For
-    // windows this small, sending the few pixels that change over the socket costs less: measured
-    // side by side, a third of the wake-ups and about a tenth less CPU. It still holds for the
-    // dialogs, and for a clock on a screen that can't take the face's pixels directly. A choice of
-    // the user's own stands.
+    // which wakes the clock and Qt's X thread once more every second. For windows this small,
+    // sending the few pixels that change over the socket costs less: measured side by side, a third
+    // of the wake-ups and about a tenth less CPU. A choice of the user's own stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     CommandLine commandLine;

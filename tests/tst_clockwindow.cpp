@@ -84,7 +84,7 @@ void TestClockWindow::loadAppliesToTheWindow_data()
                                                    << false << 0;
     QTest::newRow("Moji 2 leaves it disabled") << QByteArray("Moji=2\n") << QPoint(0, 0) << false << false
                                                << false << 0;
-    QTest::newRow("original faces enable their choice") << QByteArray("O_Moji=1\n") << QPoint(0, 0) << false
+    QTest::newRow("original dials enable their choice") << QByteArray("O_Moji=1\n") << QPoint(0, 0) << false
                                                         << false << true << 0;
 }
 

@@ -107,8 +107,8 @@ Texts shownTexts()
         addWidgetTexts(texts, QStringLiteral("OptionsDialog"), &options);
         PictureListDialog pictures(clock.settings);
         addWidgetTexts(texts, QStringLiteral("PictureListDialog"), &pictures);
-        OriginalDialDialog faces(clock.settings, Artwork::originalDials());
-        addWidgetTexts(texts, QStringLiteral("OriginalDialDialog"), &faces);
+        OriginalDialDialog dials(clock.settings, Artwork::originalDials());
+        addWidgetTexts(texts, QStringLiteral("OriginalDialDialog"), &dials);
         AboutDialog about;
         addWidgetTexts(texts, QStringLiteral("AboutDialog"), &about);
     }

@@ -280,7 +280,7 @@ void TestRenderer::dialFace_data()
     QTest::newRow("no dial wanted") << QByteArray("Moji=0\nMColor=2\n") << red << 0;
     QTest::newRow("Moji 2 is not 1") << QByteArray("Moji=2\nMColor=2\n") << red << 0;
     QTest::newRow("hands and dial hidden") << QByteArray("Moji=1\nMColor=2\nNoPrint=1\n") << red << 0;
-    QTest::newRow("MColor past the faces") << QByteArray("Moji=1\nMColor=18\n") << red << 0;
+    QTest::newRow("MColor past the dials") << QByteArray("Moji=1\nMColor=18\n") << red << 0;
     QTest::newRow("negative MColor") << QByteArray("Moji=1\nMColor=-1\n") << red << 0;
     QTest::newRow("user face not loaded") << QByteArray("Moji=1\nO_Moji=1\nO_Moji_Num=3\n") << original0 << 0;
 }

@@ -42,10 +42,10 @@ struct Settings
     qint32 hideSecondHand = 0;
     qint32 pictureCount = 0;          // pictures 1 to pictureCount are in use
     PictureRows pictures;             // picture 1 first; a full path or empty
-    qint32 useOriginalDial = 0;       // a face of marks (or the user's) instead of numerals
-    qint32 originalDialIndex = 1;     // 0 to 2 built in, 3 the user's own face
+    qint32 useOriginalDial = 0;       // a dial of marks (or the user's) instead of numerals
+    qint32 originalDialIndex = 1;     // 0 to 2 built in, 3 the user's own dial
     QString userDialFile;
-    qint32 userDialMask = 0;          // the user's face's transparent colour: 0 black, 1 white
+    qint32 userDialMask = 0;          // the user's dial's transparent colour: 0 black, 1 white
 
     bool operator==(const Settings &) const = default;
 
