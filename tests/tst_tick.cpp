@@ -59,6 +59,8 @@ private slots:
     void drawOutsideTheTick_data();
     void drawOutsideTheTick();
     void failedDrawIsTriedAgain();
+    void earlyDrawKeepsTheHoursPicture_data();
+    void earlyDrawKeepsTheHoursPicture();
     void nextTickIsDue_data();
     void nextTickIsDue();
     void timerWakesOnlyToDraw_data();
@@ -256,7 +258,7 @@ void TestTick::drawOutsideTheTick()
     clock.tickAt({10, 19, 9});
     clock.tickAt({10, 20, 9});
     clock.now = {10, 20, 10};
-    clock.tick.sampleNow();
+    clock.tick.sampleNow(clock.settings);
     QCOMPARE(clock.tick.second(), 10);
     clock.tick.drawn();
     QCOMPARE(clock.tick.lastSecond(), 10);
@@ -265,6 +267,47 @@ void TestTick::drawOutsideTheTick()
     clock.draws.clear();
     clock.tickAt(next);
     QCOMPARE(clock.draws.size(), drawsAgain ? 1 : 0);
+}
+
+void TestTick::earlyDrawKeepsTheHoursPicture_data()
+{
+    QTest::addColumn<int>("hideSecondHand");
+    QTest::addColumn<QTime>("lastDrawn"); // by the tick, in the hour before
+
+    // The tick after lastDrawn is due only after the draw below, in the new hour.
+    QTest::newRow("hidden, second 0 drawn") << 1 << QTime(10, 59, 0);
+    QTest::newRow("hidden, second 1 drawn") << 1 << QTime(10, 59, 1);
+    QTest::newRow("second hand shown") << 0 << QTime(10, 59, 59);
+}
+
+void TestTick::earlyDrawKeepsTheHoursPicture()
+{
+    QFETCH(int, hideSecondHand);
+    QFETCH(QTime, lastDrawn);
+
+    TickFixture clock;
+    clock.listPictures(4, 4);
+    clock.settings.hideSecondHand = hideSecondHand;
+    clock.tickAt(lastDrawn.addSecs(-60));
+    clock.tickAt(lastDrawn);
+    QCOMPARE(clock.tick.pictureNumber(), 2); // the first tick was a new hour
+
+    // A double-click in the new hour's first second, before any tick of that hour.
+    clock.tick.nextPicture(clock.settings);
+    clock.now = QTime(11, 0, 0, 500);
+    clock.tick.sampleNow(clock.settings);
+    clock.tick.drawn();
+    // The hour's step and the click's step are both on the face drawn now.
+    QCOMPARE(clock.tick.pictureNumber(), 4);
+
+    // The ticks that follow, as the timer brings them, take no further step this hour.
+    QTime time = clock.now;
+    for (ClockTick::Action action = ClockTick::Action::Draw; time < QTime(11, 2, 30);) {
+        time = time.addMSecs(clock.tick.millisecondsToNextTick(clock.settings, action));
+        action = clock.tickAt(time);
+    }
+    QCOMPARE(clock.tick.pictureNumber(), 4);
+    QCOMPARE(clock.tick.lastHour(), 11);
 }
 
 void TestTick::failedDrawIsTriedAgain()

@@ -28,6 +28,14 @@ void ClockTick::sample()
     m_second = now.second();
 }
 
+void ClockTick::turnHour(const Settings &settings)
+{
+    if (m_hour != m_lastHour) {
+        nextPicture(settings);
+        m_lastHour = m_hour;
+    }
+}
+
 bool ClockTick::currentPictureExists(const Settings &settings) const
 {
     const QString *path = settings.picture(m_pictureNumber);
@@ -45,11 +53,7 @@ void ClockTick::nextPicture(const Settings &settings)
 ClockTick::Action ClockTick::advance(const Settings &settings)
 {
     sample();
-
-    if (m_hour != m_lastHour) {
-        nextPicture(settings);
-        m_lastHour = m_hour;
-    }
+    turnHour(settings);
 
     const bool missing = settings.pictureCount != 0 && !currentPictureExists(settings);
     if (missing != m_pictureMissing) {
@@ -73,9 +77,12 @@ ClockTick::Action ClockTick::advance(const Settings &settings)
     return Action::None;
 }
 
-void ClockTick::sampleNow()
+void ClockTick::sampleNow(const Settings &settings)
 {
     sample();
+    // The first tick's new hour is the tick's own; a later one may come first to a draw.
+    if (m_lastHour != NoHour)
+        turnHour(settings);
     m_recordMinute = true;
 }
 

@@ -37,8 +37,10 @@ public:
     // tick tries again.
     void drawn();
     // Samples the time for a draw asked for outside the tick (a changed setting, a double-click);
-    // call drawn() once it has been drawn.
-    void sampleNow();
+    // call drawn() once it has been drawn. A new hour found here moves the picture on as the tick
+    // would have, so that the draw, which counts as this minute's, never puts the hour's picture
+    // off to the next minute.
+    void sampleNow(const Settings &settings);
 
     // How long after the time sampled last the next tick is due, given what this tick does: the
     // next second, or, once the face shows this minute with the second hand hidden, the next
@@ -62,6 +64,10 @@ public:
 
 private:
     void sample();
+    // Moves to the next picture at a new hour.
+    void turnHour(const Settings &settings);
+
+    static constexpr qint32 NoHour = 25;
 
     TimeSource m_timeSource;
     FileCheck m_fileExists;
@@ -71,7 +77,7 @@ private:
     qint32 m_minute = 0;
     qint32 m_second = 0;
     int m_millisecond = 0;
-    qint32 m_lastHour = 25; // no hour: the first tick counts as a new hour
+    qint32 m_lastHour = NoHour; // the first tick counts as a new hour
     qint32 m_lastMinute = 0;
     qint32 m_lastSecond = 0;
     bool m_recordMinute = false; // whether the pending draw is one that follows the minute

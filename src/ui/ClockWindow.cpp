@@ -235,7 +235,7 @@ void ClockWindow::promptForMissingPicture()
 bool ClockWindow::redraw()
 {
     // A change shows at once, under the tick's own rule for a missing picture.
-    m_tick.sampleNow();
+    m_tick.sampleNow(m_settings);
     // A change may show the second hand again: the next tick comes at the next second.
     if (m_tickTimer->isActive())
         m_tickTimer->start(m_tick.millisecondsToNextTick(m_settings, ClockTick::Action::Draw));
