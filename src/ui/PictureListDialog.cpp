@@ -31,8 +31,8 @@ PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
     connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    // A count outside 1 to 6 shows no rows.
-    if (settings.pictureCount >= 1 && settings.pictureCount <= Settings::MaxPictures) {
+    // A count outside 1 to MaxPictures shows no rows.
+    if (settings.pictureCount >= 1 && settings.pictureCount <= MaxPictures) {
         for (int row = 1; row <= settings.pictureCount; ++row)
             paths[row - 1]->setText(*settings.picture(row));
     }
