@@ -9,19 +9,31 @@
 
 namespace {
 
-// The keys of the [Desktop Entry] group of a desktop file.
-QMap<QString, QString> desktopEntry(const QString &fileName)
+// The keys of the [Desktop Entry] group of a desktop file; a key given twice counts twice.
+QMultiMap<QString, QString> desktopEntry(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QMap<QString, QString> keys;
+    QMultiMap<QString, QString> keys;
+    bool inGroup = false;
     for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith('['))
+            inGroup = line == "[Desktop Entry]";
         const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
+        if (inGroup && equals > 0 && !line.startsWith('#'))
             keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
     }
     return keys;
+}
+
+// As "key=value" lines in the order of the keys, so that a comparison shows what differs.
+QStringList lines(const QMultiMap<QString, QString> &keys)
+{
+    QStringList result;
+    for (const auto &[key, value] : keys.asKeyValueRange())
+        result << key + u'=' + value;
+    return result;
 }
 
 } // namespace
@@ -111,12 +123,15 @@ void TestAutostart::homeWithoutXdgConfigHome()
 void TestAutostart::entryIsValidAndNamedAsTheMenuEntry()
 {
     QVERIFY(Autostart::setEnabled(true));
-    const QMap<QString, QString> entry = desktopEntry(Autostart::fileName());
-    const QMap<QString, QString> menuEntry = desktopEntry(QStringLiteral(VELMORA_SOURCE_DIR "/data/com.kestrune.Velmora.desktop"));
-    QVERIFY(!menuEntry.isEmpty());
-    for (const char *key : {"Type", "Name", "Icon", "Exec", "Terminal"})
-        QCOMPARE(entry.value(key), menuEntry.value(key));
-    QCOMPARE(entry.value("X-GNOME-Autostart-enabled"), "true");
+    // The installed menu entry, as data/ installs it: the autostart entry is that, key for key
+    // (Name, Comment, Icon, Categories, Exec and the rest, translations too), and the one key that
+    // makes it start at login.
+    QMultiMap<QString, QString> menuEntry = desktopEntry(QStringLiteral(VELMORA_SOURCE_DIR "/data/com.kestrune.Velmora.desktop"));
+    for (const char *key : {"Type", "Name", "Comment", "Icon", "Categories", "Exec"})
+        QVERIFY2(menuEntry.contains(key), key);
+    QVERIFY(!menuEntry.contains("X-GNOME-Autostart-enabled"));
+    menuEntry.insert("X-GNOME-Autostart-enabled", "true");
+    QCOMPARE(lines(desktopEntry(Autostart::fileName())), lines(menuEntry));
 
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         QSKIP("desktop-file-validate is missing: run scripts/setup test");

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QToolButton>
 
 class TestPictureListDialog : public QObject
@@ -15,6 +16,7 @@ class TestPictureListDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void formHasARowForEachPicture();
     void form();
     void filling_data();
     void filling();
@@ -35,6 +37,33 @@ static QString rowsText(const PictureListDialog &dialog)
     return rows.join(u'|');
 }
 
+// The form alone, as designed: each row is a path<n>, a browse<n> and a clear<n>, and there is one
+// row for each picture the clock lists, numbered from 1 with no gap.
+void TestPictureListDialog::formHasARowForEachPicture()
+{
+    QDialog host;
+    Ui::PictureListDialog form;
+    form.setupUi(&host);
+    const QRegularExpression rowWidget(QStringLiteral("^(path|browse|clear)([0-9]+)$"));
+    QMap<QString, QList<int>> rows;
+    for (const QWidget *widget : host.findChildren<QWidget *>()) {
+        const QRegularExpressionMatch match = rowWidget.match(widget->objectName());
+        if (!match.hasMatch())
+            continue;
+        const bool rightKind = match.captured(1) == u"path" ? widget->inherits("QLineEdit") : widget->inherits("QToolButton");
+        QVERIFY2(rightKind, qPrintable(widget->objectName() + " is a " + widget->metaObject()->className()));
+        rows[match.captured(1)] << match.captured(2).toInt();
+    }
+    QList<int> numbers;
+    for (int row = 1; row <= MaxPictures; ++row)
+        numbers << row;
+    QCOMPARE(rows.keys(), (QStringList{"browse", "clear", "path"}));
+    for (QList<int> &found : rows) {
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, numbers);
+    }
+}
+
 void TestPictureListDialog::form()
 {
     PictureListDialog dialog{Settings{}};
@@ -43,7 +72,7 @@ void TestPictureListDialog::form()
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.ui->pictureGroup->title(), "画像ファイル");
     QCOMPARE(dialog.ui->pictureGroup->backgroundRole(), QPalette::Light);
-    for (int row = 1; row <= 6; ++row) {
+    for (int row = 1; row <= MaxPictures; ++row) {
         const QLineEdit *edit = dialog.paths[row - 1];
         QCOMPARE(edit->geometry(), QRect(16, 16 + 32 * (row - 1), 265, 20));
         QVERIFY(edit->isReadOnly());
@@ -56,12 +85,12 @@ void TestPictureListDialog::form()
     }
     // Every row and its buttons have names of their own for a screen reader.
     QSet<QString> names;
-    for (int row = 1; row <= 6; ++row) {
+    for (int row = 1; row <= MaxPictures; ++row) {
         QVERIFY(dialog.paths[row - 1]->accessibleName().contains(QString::number(row)));
         names << dialog.paths[row - 1]->accessibleName() << dialog.browseButtons[row - 1]->accessibleName()
               << dialog.clearButtons[row - 1]->accessibleName();
     }
-    QCOMPARE(names.size(), 18);
+    QCOMPARE(names.size(), 3 * MaxPictures);
     QCOMPARE(dialog.ui->okButton->text(), "OK");
     QCOMPARE(dialog.ui->cancelButton->text(), "キャンセル");
     const QStringList filters = PictureListDialog::nameFilters();
@@ -172,7 +201,7 @@ void TestPictureListDialog::okWritesTheRows()
 
     QCOMPARE(clock.settings.pictureCount, files);
     QStringList written;
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= MaxPictures; ++k)
         written << *clock.settings.picture(k);
     QCOMPARE(written.join(u'|'), entries);
     QCOMPARE(clock.draws.size(), 1); // shown at once, on white when the current picture is missing

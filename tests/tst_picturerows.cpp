@@ -2,12 +2,13 @@
 
 #include <QTest>
 
-// Rows are written as six characters, a letter for a filled row and '.' for an empty one.
+// Rows are written as one character a row, a letter for a filled row and '.' for an empty one;
+// rows past the end of the text are empty.
 static PictureRows rowsOf(const QString &text)
 {
     PictureRows rows;
-    for (int i = 0; i < 6; ++i)
-        rows[i] = text[i] == u'.' ? QString() : QString(text[i]);
+    for (int i = 0; i < MaxPictures; ++i)
+        rows[i] = text.mid(i, 1) == u"." ? QString() : text.mid(i, 1);
     return rows;
 }
 

@@ -48,7 +48,7 @@ void TestSettingsStore::firstStartGivesDefaults()
                          settings.centrePicture, settings.stayOnTop, settings.hideSecondHand, settings.useOriginalDial,
                          settings.userDialMask})
         QCOMPARE(value, 0);
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= MaxPictures; ++i)
         QVERIFY(settings.picture(i)->isEmpty());
     QVERIFY(settings.userDialFile.isEmpty());
 }
@@ -171,8 +171,11 @@ void TestSettingsStore::saveWritesAll22NamesAsText()
     QVERIFY(SettingsStore::save(settings));
 
     const QMap<QString, QString> written = store.read();
+    // The names and their order are the store's format: they never change with the code.
     QStringList names = SettingsStore::names();
-    QCOMPARE(names.size(), 22);
+    QCOMPARE(names, (QStringList{"Left", "Top", "Color", "MColor", "G_Size", "Moji", "ColorX", "NoPrint", "Center",
+                                 "FormStyle", "Sec_Print", "Files", "File1", "File2", "File3", "File4", "File5",
+                                 "File6", "O_Moji", "O_Moji_Num", "O_Moji_File", "O_Moji_Mask"}));
     QCOMPARE(QStringList(written.keys()), (std::sort(names.begin(), names.end()), names));
     QCOMPARE(written.value("Left"), "-20");
     QCOMPARE(written.value("Top"), "3000");
@@ -194,8 +197,8 @@ void TestSettingsStore::roundTrip()
     saved.showDial = 1;
     saved.dialColourIndex = 17;
     saved.sameColour = 1;
-    saved.pictureCount = 6;
-    for (int i = 1; i <= 6; ++i)
+    saved.pictureCount = MaxPictures;
+    for (int i = 1; i <= MaxPictures; ++i)
         *saved.picture(i) = QStringLiteral("/p/ピクチャ %1=\"x\".bmp").arg(i);
     saved.fitPicture = 1;
     saved.hideHandsAndDial = 1;
@@ -219,8 +222,8 @@ void TestSettingsStore::roundTrip()
     QCOMPARE(loaded.showDial, 1);
     QCOMPARE(loaded.dialColourIndex, 17);
     QCOMPARE(loaded.sameColour, 1);
-    QCOMPARE(loaded.pictureCount, 6);
-    for (int i = 1; i <= 6; ++i)
+    QCOMPARE(loaded.pictureCount, MaxPictures);
+    for (int i = 1; i <= MaxPictures; ++i)
         QCOMPARE(*loaded.picture(i), *saved.picture(i));
     QCOMPARE(loaded.fitPicture, 1);
     QCOMPARE(loaded.hideHandsAndDial, 1);
@@ -411,8 +414,8 @@ void TestSettingsStore::oddPathsComeBackUnchanged()
     TestStore store;
     Settings saved;
     saved.windowLeft = 12;
-    saved.pictureCount = Settings::MaxPictures;
-    for (int i = 1; i <= Settings::MaxPictures; ++i)
+    saved.pictureCount = MaxPictures;
+    for (int i = 1; i <= MaxPictures; ++i)
         *saved.picture(i) = path + QString::number(i);
     saved.userDialFile = path;
     QVERIFY(SettingsStore::save(saved));
@@ -421,7 +424,7 @@ void TestSettingsStore::oddPathsComeBackUnchanged()
     store.forgetParsedCopy();
     Settings loaded;
     QCOMPARE(SettingsStore::load(loaded), QStringList());
-    for (int i = 1; i <= Settings::MaxPictures; ++i)
+    for (int i = 1; i <= MaxPictures; ++i)
         QCOMPARE(*loaded.picture(i), *saved.picture(i));
     QCOMPARE(loaded.userDialFile, saved.userDialFile);
     QVERIFY(loaded == saved);

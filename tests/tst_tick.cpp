@@ -19,7 +19,7 @@ struct TickFixture
     void listPictures(int count, int existing)
     {
         settings.pictureCount = count;
-        for (int i = 1; i <= Settings::MaxPictures; ++i) {
+        for (int i = 1; i <= MaxPictures; ++i) {
             *settings.picture(i) = i <= count ? QString("p%1.bmp").arg(i) : QString();
             if (i <= existing)
                 files.insert(*settings.picture(i));
@@ -150,7 +150,7 @@ void TestTick::missingPicture()
     TickFixture clock;
     clock.tickAt({10, 0, 1});
     clock.draws.clear();
-    clock.listPictures(qMin(files, 6), existing);
+    clock.listPictures(qMin(files, MaxPictures), existing);
     clock.settings.pictureCount = files;
     clock.tick.setPictureNumber(pictureNumber);
 

@@ -1,30 +1,33 @@
 #include "app/Autostart.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 
-// Named and pictured as the installed menu entry (data/com.kestrune.Velmora.desktop), so that a
-// desktop's list of programs started at login shows the clock as its menu does.
-constexpr char Entry[] = "[Desktop Entry]\n"
-                         "Type=Application\n"
-                         "Name=Velmora\n"
-                         "Comment=An analog clock on the desktop, over a picture of your choice\n"
-                         "Comment[ja]=お好みの画像の上に針を描く、デスクトップのアナログ時計\n"
-                         "Icon=com.kestrune.Velmora\n"
-                         "Exec=velmora\n"
-                         "Terminal=false\n"
-                         "X-GNOME-Autostart-enabled=true\n";
+// The autostart entry has the installed menu entry's name, as desktops expect of it.
+constexpr auto EntryName = "com.kestrune.Velmora.desktop";
+
+// The installed menu entry, compiled in from data/, made an entry to start at login by one key: a
+// desktop's list of programs started at login shows the clock as its menu does, and an edit to the
+// menu entry reaches both.
+QByteArray autostartEntry(QByteArray menuEntry)
+{
+    // The key belongs to the [Desktop Entry] group, ahead of any group after it.
+    const qsizetype nextGroup = menuEntry.indexOf("\n[", menuEntry.indexOf("[Desktop Entry]"));
+    menuEntry.insert(nextGroup < 0 ? menuEntry.size() : nextGroup + 1, "X-GNOME-Autostart-enabled=true\n");
+    return menuEntry;
+}
 
 } // namespace
 
 QString Autostart::fileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/autostart/com.kestrune.Velmora.desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
+        + QLatin1StringView(EntryName);
 }
 
 bool Autostart::isEnabled()
@@ -48,8 +51,12 @@ bool Autostart::setEnabled(bool enabled, QString *error)
     }
     if (!QDir().mkpath(QFileInfo(name).path()))
         return fail(tr("フォルダを作成できません。"));
+    QFile menuEntry(QStringLiteral(":/desktop/") + QLatin1StringView(EntryName));
+    if (!menuEntry.open(QIODevice::ReadOnly))
+        return fail(menuEntry.errorString());
+    const QByteArray text = autostartEntry(menuEntry.readAll());
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Entry) != qint64(sizeof Entry - 1) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         return fail(file.errorString());
     return true;
 }

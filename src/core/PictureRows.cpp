@@ -24,7 +24,7 @@ void pickIntoRow(PictureRows &rows, int row, const QString &path)
 void clearRow(PictureRows &rows, int row)
 {
     at(rows, row).clear();
-    for (int below = row + 1; below <= 6 && !at(rows, below).isEmpty(); ++below) {
+    for (int below = row + 1; below <= MaxPictures && !at(rows, below).isEmpty(); ++below) {
         at(rows, below - 1) = at(rows, below);
         at(rows, below).clear();
     }
@@ -32,7 +32,7 @@ void clearRow(PictureRows &rows, int row)
 
 int lastFilledRow(const PictureRows &rows)
 {
-    for (int row = 6; row >= 1; --row) {
+    for (int row = MaxPictures; row >= 1; --row) {
         if (!rows[std::size_t(row - 1)].isEmpty())
             return row;
     }

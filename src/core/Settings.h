@@ -27,8 +27,6 @@ struct DisplayOptions
 // survive a run untouched, and each reader tests for 1 or for not 0 as its use requires.
 struct Settings
 {
-    static constexpr int MaxPictures = 6;
-
     qint32 windowLeft = 0;
     qint32 windowTop = 0;
     ColourValue handColour = 0;        // black
@@ -49,8 +47,8 @@ struct Settings
 
     bool operator==(const Settings &) const = default;
 
-    // Picture `number` (1 to 6), or nullptr outside that range: a stored count above 6 must not
-    // lead anything past the last picture.
+    // Picture `number` (1 to MaxPictures), or nullptr outside that range: a stored count above
+    // MaxPictures must not lead anything past the last picture.
     const QString *picture(qint32 number) const;
     QString *picture(qint32 number);
 

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <array>
+#include <utility>
 #include <variant>
 
 std::optional<qint32> parseStoredInteger(const QString &stored)
@@ -73,32 +74,48 @@ struct StoredName
     FieldRef (*field)(Settings &);
 };
 
+// "File1" to "File<MaxPictures>", spelled at compile time so that the number of pictures is
+// written down only once.
+template <int Number>
+constexpr std::array<char, 7> pictureName = [] {
+    static_assert(Number >= 1 && Number <= 99);
+    std::array<char, 7> name{'F', 'i', 'l', 'e'}; // the rest is NUL
+    std::size_t at = 4;
+    if (Number >= 10)
+        name[at++] = char('0' + Number / 10);
+    name[at] = char('0' + Number % 10);
+    return name;
+}();
+
+template <int Number>
+constexpr StoredName picture{pictureName<Number>.data(), [](Settings &s) -> FieldRef { return s.picture(Number); }};
+
 // One list for the load and the save, so the two can never disagree on a name or on the order.
 // The names and their order are the store's format.
-const std::array<StoredName, 22> storedNames = {{
-    {"Left", [](Settings &s) -> FieldRef { return &s.windowLeft; }},
-    {"Top", [](Settings &s) -> FieldRef { return &s.windowTop; }},
-    {"Color", [](Settings &s) -> FieldRef { return &s.handColour; }},
-    {"MColor", [](Settings &s) -> FieldRef { return &s.dialColourIndex; }},
-    {"G_Size", [](Settings &s) -> FieldRef { return &s.fitPicture; }},
-    {"Moji", [](Settings &s) -> FieldRef { return &s.showDial; }},
-    {"ColorX", [](Settings &s) -> FieldRef { return &s.sameColour; }},
-    {"NoPrint", [](Settings &s) -> FieldRef { return &s.hideHandsAndDial; }},
-    {"Center", [](Settings &s) -> FieldRef { return &s.centrePicture; }},
-    {"FormStyle", [](Settings &s) -> FieldRef { return &s.stayOnTop; }},
-    {"Sec_Print", [](Settings &s) -> FieldRef { return &s.hideSecondHand; }},
-    {"Files", [](Settings &s) -> FieldRef { return &s.pictureCount; }},
-    {"File1", [](Settings &s) -> FieldRef { return s.picture(1); }},
-    {"File2", [](Settings &s) -> FieldRef { return s.picture(2); }},
-    {"File3", [](Settings &s) -> FieldRef { return s.picture(3); }},
-    {"File4", [](Settings &s) -> FieldRef { return s.picture(4); }},
-    {"File5", [](Settings &s) -> FieldRef { return s.picture(5); }},
-    {"File6", [](Settings &s) -> FieldRef { return s.picture(6); }},
-    {"O_Moji", [](Settings &s) -> FieldRef { return &s.useOriginalDial; }},
-    {"O_Moji_Num", [](Settings &s) -> FieldRef { return &s.originalDialIndex; }},
-    {"O_Moji_File", [](Settings &s) -> FieldRef { return &s.userDialFile; }},
-    {"O_Moji_Mask", [](Settings &s) -> FieldRef { return &s.userDialMask; }},
-}};
+template <std::size_t... Row>
+constexpr auto storedNamesOf(std::index_sequence<Row...>)
+{
+    return std::to_array<StoredName>({
+        {"Left", [](Settings &s) -> FieldRef { return &s.windowLeft; }},
+        {"Top", [](Settings &s) -> FieldRef { return &s.windowTop; }},
+        {"Color", [](Settings &s) -> FieldRef { return &s.handColour; }},
+        {"MColor", [](Settings &s) -> FieldRef { return &s.dialColourIndex; }},
+        {"G_Size", [](Settings &s) -> FieldRef { return &s.fitPicture; }},
+        {"Moji", [](Settings &s) -> FieldRef { return &s.showDial; }},
+        {"ColorX", [](Settings &s) -> FieldRef { return &s.sameColour; }},
+        {"NoPrint", [](Settings &s) -> FieldRef { return &s.hideHandsAndDial; }},
+        {"Center", [](Settings &s) -> FieldRef { return &s.centrePicture; }},
+        {"FormStyle", [](Settings &s) -> FieldRef { return &s.stayOnTop; }},
+        {"Sec_Print", [](Settings &s) -> FieldRef { return &s.hideSecondHand; }},
+        {"Files", [](Settings &s) -> FieldRef { return &s.pictureCount; }},
+        picture<int(Row) + 1>...,
+        {"O_Moji", [](Settings &s) -> FieldRef { return &s.useOriginalDial; }},
+        {"O_Moji_Num", [](Settings &s) -> FieldRef { return &s.originalDialIndex; }},
+        {"O_Moji_File", [](Settings &s) -> FieldRef { return &s.userDialFile; }},
+        {"O_Moji_Mask", [](Settings &s) -> FieldRef { return &s.userDialMask; }},
+    });
+}
+constexpr auto storedNames = storedNamesOf(std::make_index_sequence<MaxPictures>());
 
 // The store's file, found without opening it: QSettings reads its files as soon as it is made, and
 // reading a FIFO blocks for good. A QSettings for an organisation that has no files tells the

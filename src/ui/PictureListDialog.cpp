@@ -12,13 +12,15 @@ PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
 {
     ui->setupUi(this);
     finishForm(ui->pictureGroup);
-    paths = {ui->path1, ui->path2, ui->path3, ui->path4, ui->path5, ui->path6};
-    browseButtons = {ui->browse1, ui->browse2, ui->browse3, ui->browse4, ui->browse5, ui->browse6};
-    clearButtons = {ui->clear1, ui->clear2, ui->clear3, ui->clear4, ui->clear5, ui->clear6};
 
     const QIcon load(Artwork::loadGlyph());
     const QIcon erase(Artwork::eraseGlyph());
-    for (int row = 1; row <= 6; ++row) {
+    // The form designs the rows as path<n>, browse<n> and clear<n>; the dialog takes as many as the
+    // clock lists pictures, and its test checks that the form has exactly those.
+    for (int row = 1; row <= MaxPictures; ++row) {
+        paths << ui->pictureGroup->findChild<QLineEdit *>(QStringLiteral("path%1").arg(row));
+        browseButtons << ui->pictureGroup->findChild<QToolButton *>(QStringLiteral("browse%1").arg(row));
+        clearButtons << ui->pictureGroup->findChild<QToolButton *>(QStringLiteral("clear%1").arg(row));
         browseButtons[row - 1]->setIcon(load);
         clearButtons[row - 1]->setIcon(erase);
         connect(browseButtons[row - 1], &QToolButton::clicked, this, [this, row] { browse(row); });
@@ -31,8 +33,8 @@ PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
     connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    // A count outside 1 to 6 shows no rows.
-    if (settings.pictureCount >= 1 && settings.pictureCount <= Settings::MaxPictures) {
+    // A count outside 1 to MaxPictures shows no rows.
+    if (settings.pictureCount >= 1 && settings.pictureCount <= MaxPictures) {
         for (int row = 1; row <= settings.pictureCount; ++row)
             paths[row - 1]->setText(*settings.picture(row));
     }
@@ -49,14 +51,14 @@ QStringList PictureListDialog::nameFilters()
 PictureRows PictureListDialog::pictures() const
 {
     PictureRows rows;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < MaxPictures; ++i)
         rows[std::size_t(i)] = paths[i]->text();
     return rows;
 }
 
 void PictureListDialog::showRows(const PictureRows &rows)
 {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < MaxPictures; ++i)
         paths[i]->setText(rows[std::size_t(i)]);
 }
 

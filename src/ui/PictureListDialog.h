@@ -12,7 +12,7 @@ namespace Ui {
 class PictureListDialog;
 }
 
-// The picture list dialog: up to six picture files, one a row, in the order they take turns.
+// The picture list dialog: up to MaxPictures picture files, one a row, in the order they take turns.
 // Once it is accepted, pictures() holds the confirmed list.
 class PictureListDialog : public SettingsDialog
 {
