@@ -1,5 +1,6 @@
 #include "ClockFixture.h"
 #include "ModalWatcher.h"
+#include "MouseDrag.h"
 
 #include "DialogDriver.h"
 
@@ -206,10 +207,10 @@ void TestClockWindow::placeOffEveryScreenIsShownOnOneAndKept()
     QCOMPARE(clock.store.read().value("Left"), QString::number(stored.x()));
     QCOMPARE(clock.store.read().value("Top"), QString::number(stored.y()));
 
-    // Moved: the new place is stored.
-    form.move(shown + QPoint(0, 1));
+    // Dragged by the user: the new place is stored.
+    dragBy(&form, {0, 10});
     form.close();
-    QCOMPARE(clock.store.read().value("Top"), QString::number(shown.y() + 1));
+    QCOMPARE(clock.store.read().value("Top"), QString::number(shown.y() + 10));
 }
 
 void TestClockWindow::exitSavesEverySettingAndCloses()
@@ -218,7 +219,7 @@ void TestClockWindow::exitSavesEverySettingAndCloses()
     ClockWindow &form = clock.start("Left=10\nTop=20\nColor=255\nFiles=1\nFile1=/gone.bmp\nFormStyle=2\n");
     QSignalSpy closed(&form, &ClockWindow::closed);
     clock.settings.dialColourIndex = 12;
-    form.move(300, 200);
+    dragBy(&form, {290, 180});
 
     form.menu()->actions().constLast()->trigger(); // 終了
 

@@ -1,5 +1,7 @@
 #include "ui/WindowPlacement.h"
 
+#include "MouseDrag.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -57,10 +59,13 @@ void TestWindowPlacement::placeOffEveryScreenIsPulledOnAndNotTaken()
 
     // Not moved by the user: there is no new place to store, so the stored one stays as it was.
     QCOMPARE(placement.takeUserPlace(), std::nullopt);
+    // Nor when the window manager or a compositor puts the window elsewhere.
+    window->move(shown + QPoint(5, 5));
+    QCOMPARE(placement.takeUserPlace(), std::nullopt);
 
-    // Moved: the new place is taken once.
-    window->move(shown + QPoint(0, 1));
-    QCOMPARE(placement.takeUserPlace(), std::optional<QPoint>(shown + QPoint(0, 1)));
+    // Dragged: the new place is taken once.
+    dragBy(window.get(), {0, 10});
+    QCOMPARE(placement.takeUserPlace(), std::optional<QPoint>(shown + QPoint(5, 15)));
     QCOMPARE(placement.takeUserPlace(), std::nullopt);
 }
 

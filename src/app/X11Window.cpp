@@ -108,3 +108,19 @@ std::optional<QPoint> X11Window::position([[maybe_unused]] QWidget *window)
 #endif
     return std::nullopt;
 }
+
+std::optional<bool> X11Window::leftButtonHeld()
+{
+#ifdef VELMORA_HAVE_XCB
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const ReplyPointer<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr), &std::free);
+    if (!reply)
+        return std::nullopt;
+    return (reply->mask & XCB_BUTTON_MASK_1) != 0;
+#endif
+    return std::nullopt;
+}

@@ -22,4 +22,8 @@ void keepOffTaskBar(QWidget *window);
 // reparents a window as it maps it: it then reads (0, 0).
 std::optional<QPoint> position(QWidget *window);
 
+// Whether the left mouse button is held down now, asked of the X server: a window manager that
+// moves a window keeps the pointer's events to itself. None where that can't be asked.
+std::optional<bool> leftButtonHeld();
+
 } // namespace X11Window

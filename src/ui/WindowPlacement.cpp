@@ -16,13 +16,9 @@ WindowPlacement::WindowPlacement(QWidget *window)
     : QObject(window)
     , m_window(window)
 {
-    m_moveSettled = new QTimer(this);
-    m_moveSettled->setSingleShot(true);
-    m_moveSettled->setInterval(MoveSettleMs);
-    connect(m_moveSettled, &QTimer::timeout, this, [this] {
-        m_systemMove = false;
-        emit moveEnded();
-    });
+    m_systemMoveCheck = new QTimer(this);
+    m_systemMoveCheck->setInterval(SystemMoveCheckMs);
+    connect(m_systemMoveCheck, &QTimer::timeout, this, &WindowPlacement::checkSystemMove);
     window->installEventFilter(this);
 }
 
@@ -51,8 +47,9 @@ void WindowPlacement::adoptServerPosition()
 
 std::optional<QPoint> WindowPlacement::takeUserPlace()
 {
-    if (QGuiApplication::platformName().startsWith(u"wayland"))
+    if (!m_userMoved || QGuiApplication::platformName().startsWith(u"wayland"))
         return std::nullopt;
+    m_userMoved = false;
     adoptServerPosition();
     if (m_window->pos() == m_placedAt)
         return std::nullopt;
@@ -66,6 +63,8 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (m_drag == Drag::System) // the pointer is the window's again: that move is over
+            dragEnded();
         if (const auto *mouse = static_cast<QMouseEvent *>(event); mouse->button() == Qt::LeftButton)
             pressed(mouse->globalPosition().toPoint());
         break;
@@ -76,12 +75,6 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             released();
-        break;
-    case QEvent::Move:
-        // The window manager's move never reports its end to the window; it is taken as ended once
-        // the window has stood still for a moment.
-        if (m_systemMove)
-            m_moveSettled->start();
         break;
     default:
         break;
@@ -99,7 +92,7 @@ void WindowPlacement::pressed(QPoint global)
 
 void WindowPlacement::dragged(QPoint global)
 {
-    if (m_drag == Drag::None)
+    if (m_drag == Drag::None || m_drag == Drag::System)
         return;
     const QPoint moved = global - m_pressGlobal;
     if (m_drag == Drag::Pressed) {
@@ -109,9 +102,10 @@ void WindowPlacement::dragged(QPoint global)
         if (moved.manhattanLength() < DragStartDistance)
             return;
         if (m_window->windowHandle() && m_window->windowHandle()->startSystemMove()) {
-            m_drag = Drag::None;
-            m_systemMove = true;
-            m_moveSettled->start();
+            // The window manager moves the window now, and the window hears nothing more of the
+            // pointer until the button is up; the window's own moves would fight it.
+            m_drag = Drag::System;
+            m_systemMoveCheck->start();
             return;
         }
         m_drag = Drag::Manual; // no window manager to move it: follow the mouse here
@@ -121,8 +115,27 @@ void WindowPlacement::dragged(QPoint global)
 
 void WindowPlacement::released()
 {
-    const bool moved = m_drag == Drag::Manual;
+    if (m_drag == Drag::Manual || m_drag == Drag::System)
+        dragEnded();
     m_drag = Drag::None;
-    if (moved)
-        emit moveEnded();
+}
+
+void WindowPlacement::checkSystemMove()
+{
+    // Where the button can't be asked about (Wayland), the place is not known either: the move
+    // counts as ended at once, and nothing of it is stored.
+    if (m_drag != Drag::System) {
+        m_systemMoveCheck->stop();
+        return;
+    }
+    if (!X11Window::leftButtonHeld().value_or(false))
+        dragEnded();
+}
+
+void WindowPlacement::dragEnded()
+{
+    m_drag = Drag::None;
+    m_systemMoveCheck->stop();
+    m_userMoved = true;
+    emit moveEnded();
 }

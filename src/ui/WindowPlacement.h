@@ -11,8 +11,9 @@ class QWidget;
 // Keeps a window where its user puts it. It places the window at a stored point, pulled back onto
 // a screen when it would be wholly off every one; moves it by a drag with the left button (the
 // window manager's move, or the window's own where there is none); and tells when a user's move
-// has ended. Only a move by the user is a new place to store: a place pulled onto a screen, or
-// one beyond what X can hold, stays in the store as the user left it.
+// has ended, from the drag itself: the button's release. Only a drag by the user makes a new place
+// to store: a place pulled onto a screen, one beyond what X can hold, or one that a window manager
+// or compositor chose stays in the store as the user left it.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -25,8 +26,8 @@ public:
     void place(QPoint stored);
     // Corrects Qt's record of where the window is from the X server's.
     void adoptServerPosition();
-    // Where the window is, if the user has moved it since it was placed or this was last asked;
-    // none on Wayland, which tells no window where it is.
+    // Where the window is, if the user has dragged it elsewhere since it was placed or this was
+    // last asked; none on Wayland, which tells no window where it is.
     std::optional<QPoint> takeUserPlace();
 
 signals:
@@ -40,16 +41,21 @@ private:
     void pressed(QPoint global);
     void dragged(QPoint global);
     void released();
+    // The window manager's move has ended once the button is up.
+    void checkSystemMove();
+    void dragEnded();
 
     static constexpr int DragStartDistance = 3;
-    static constexpr int MoveSettleMs = 700;
-    enum class Drag { None, Pressed, Manual };
+    // How often the button is looked at while the window manager moves the window: the move's end
+    // is stored this soon after the release.
+    static constexpr int SystemMoveCheckMs = 50;
+    enum class Drag { None, Pressed, Manual, System };
 
     QWidget *m_window;
     Drag m_drag = Drag::None;
     QPoint m_placedAt; // where the window was put or last taken, in logical pixels
+    bool m_userMoved = false; // a drag has ended since
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;
-    bool m_systemMove = false;       // the window manager is moving the window
-    QTimer *m_moveSettled = nullptr; // tells of the end of that move once the window stands still
+    QTimer *m_systemMoveCheck = nullptr;
 };

@@ -204,15 +204,15 @@ public:
                 + click);
     }
 
-    // Drags the face from `at` by `by` screen pixels in small steps, as a hand does; the window
-    // manager takes over after the first few pixels.
-    void drag(QPoint at, QPoint by) const
+    // Drags the face from `at` by `by` screen pixels in small steps `stepMs` apart, as a hand does,
+    // resting `restMs` halfway; the window manager takes over after the first few pixels.
+    void drag(QPoint at, QPoint by, int stepMs = 30, int restMs = 0) const
     {
         const QPoint press = geometry().topLeft() + at;
         clickFace(at, {"mousedown", "1"});
         const int steps = 20;
         for (int step = 1; step <= steps; ++step) {
-            QTest::qWait(30);
+            QTest::qWait(step == steps / 2 + 1 ? restMs : stepMs);
             const QPoint to = press + by * step / steps;
             xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
         }
@@ -320,6 +320,8 @@ private slots:
     void initTestCase();
     void showsTheStoredClockAndSavesFromItsMenu();
     void doubleClickDragAndSignal();
+    void slowDragIsStoredWhereItEnds_data();
+    void slowDragIsStoredWhereItEnds();
     void showsTheRedDialUnderTheHands();
     void handColourFromTheMenu();
     void stayOnTopFromTheOptions();
@@ -392,6 +394,34 @@ void TestEndToEndClock::showsTheStoredClockAndSavesFromItsMenu()
     QCOMPARE(stored.value("MColor"), "5");
     QCOMPARE(stored.value("File1"), picture);
     QCOMPARE(stored.value("File2"), "");
+}
+
+void TestEndToEndClock::slowDragIsStoredWhereItEnds_data()
+{
+    QTest::addColumn<int>("stepMs");
+    QTest::addColumn<int>("restMs");
+
+    QTest::newRow("slow steps") << 150 << 150;
+    QTest::newRow("a rest halfway") << 30 << 1500;
+}
+
+void TestEndToEndClock::slowDragIsStoredWhereItEnds()
+{
+    QFETCH(int, stepMs);
+    QFETCH(int, restMs);
+
+    RunningClock clock("Left=300\nTop=200\n");
+    QVERIFY(clock.start("10:00:00"));
+    clock.drag({30, 30}, {80, 50}, stepMs, restMs);
+    const QRect placed = clock.geometry();
+    QVERIFY2(placed.topLeft() != QPoint(300, 200), "the window manager moved the clock");
+
+    // Killed, so nothing is saved at exit: the place stored is the one the drag's end stored.
+    QVERIFY(clock.killAtOnce());
+    QCOMPARE(clock.store().value("Left"), QString::number(placed.x()));
+    QCOMPARE(clock.store().value("Top"), QString::number(placed.y()));
+    QVERIFY(clock.start("10:00:00"));
+    QCOMPARE(clock.geometry().topLeft(), placed.topLeft());
 }
 
 void TestEndToEndClock::doubleClickDragAndSignal()
