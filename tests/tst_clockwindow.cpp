@@ -630,15 +630,16 @@ void TestClockWindow::unreadablePictureIsReportedOnce()
 void TestClockWindow::pictureGoneAtDrawTimeIsTold()
 {
     ClockFixture clock;
-    const QString path = clock.makePicture("picture.bmp", Qt::red);
-    ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
+    const QString first = clock.makePicture("first.bmp", Qt::red);
+    const QString second = clock.makePicture("second.bmp", Qt::blue);
+    ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
     QVERIFY(form.redraw());
     // Gone after the tick looked, before the draw reads it.
     form.clockTick().setFileCheck([](const QString &) { return true; });
-    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::remove(second));
 
     ModalWatcher watcher;
-    QVERIFY(form.redraw());
+    form.showNextPicture();
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes.first().caption, "確認");
     QCOMPARE(watcher.boxes.first().text, "指定されたファイルが存在しません。");
@@ -646,6 +647,11 @@ void TestClockWindow::pictureGoneAtDrawTimeIsTold()
     // The draw goes on with the picture last loaded, and the prompt of the tick is not silenced.
     QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
     QVERIFY(!form.missingPrompted());
+
+    // Told once for the file, however many draws find it gone.
+    for (int draw = 0; draw < 3; ++draw)
+        form.redraw();
+    QCOMPARE(watcher.boxes.size(), 1);
 }
 
 void TestClockWindow::accessibleDescriptionTellsTheTime_data()

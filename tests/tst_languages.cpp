@@ -135,13 +135,15 @@ Texts shownTexts()
     }
     {
         ClockFixture clock;
-        const QString path = clock.makePicture(QStringLiteral("picture.bmp"));
-        ClockWindow &form = clock.start(QStringLiteral("Files=1\nFile1=%1\n").arg(path).toUtf8());
+        const QString first = clock.makePicture(QStringLiteral("first.bmp"));
+        const QString second = clock.makePicture(QStringLiteral("second.bmp"));
+        ClockWindow &form =
+            clock.start(QStringLiteral("Files=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
         form.redraw();
         form.clockTick().setFileCheck([](const QString &) { return true; });
-        QFile::remove(path);
+        QFile::remove(second);
         ModalWatcher watcher;
-        form.redraw();
+        form.showNextPicture();
         addMessages(texts, QStringLiteral("pictureGone"), watcher, clock.store.path());
     }
     {

@@ -4,10 +4,14 @@
 #include "core/PictureFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -26,6 +30,9 @@ class TestPictureFiles : public QObject
 
 private slots:
     void changesAreKnownAtOnce();
+    void pictureThatComesBackIsSeen_data();
+    void pictureThatComesBackIsSeen();
+    void fileSystemThatHangsHoldsNothingUp();
 };
 
 void TestPictureFiles::changesAreKnownAtOnce()
@@ -59,6 +66,81 @@ void TestPictureFiles::changesAreKnownAtOnce()
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir(dir.path()).mkdir("picture.bmp"));
     QTRY_VERIFY(!files.isFile(path));
+}
+
+// How the picture comes back, in the ways a watch set once on a path would miss.
+enum class ComesBack { FolderMadeLater, FolderMadeAgain, LinkPointedElsewhere };
+
+void TestPictureFiles::pictureThatComesBackIsSeen_data()
+{
+    QTest::addColumn<ComesBack>("how");
+    QTest::newRow("folder made after the first look (a disk plugged in)") << ComesBack::FolderMadeLater;
+    QTest::newRow("folder removed and made again") << ComesBack::FolderMadeAgain;
+    QTest::newRow("linked folder pointed elsewhere") << ComesBack::LinkPointedElsewhere;
+}
+
+void TestPictureFiles::pictureThatComesBackIsSeen()
+{
+    QFETCH(ComesBack, how);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    // The picture is disk/pictures/picture.bmp; "disk" is a folder, or a link to one.
+    const QString path = dir.filePath("disk/pictures/picture.bmp");
+    if (how == ComesBack::LinkPointedElsewhere) {
+        QVERIFY(root.mkpath("a/pictures") && root.mkpath("b/pictures"));
+        write(dir.filePath("a/pictures/picture.bmp"), "the old one");
+        write(dir.filePath("b/pictures/picture.bmp"), "the new one, longer");
+        QVERIFY(QFile::link(dir.filePath("a"), dir.filePath("disk")));
+    } else if (how == ComesBack::FolderMadeAgain) {
+        QVERIFY(root.mkpath("disk/pictures"));
+        write(path, "the old one");
+    }
+
+    PictureFiles files;
+    QSignalSpy changed(&files, &PictureFiles::changed);
+    const bool thereAtFirst = how != ComesBack::FolderMadeLater;
+    QCOMPARE(files.isFile(path), thereAtFirst);
+
+    if (how == ComesBack::FolderMadeAgain) {
+        QVERIFY(QDir(dir.filePath("disk")).removeRecursively());
+        QTRY_VERIFY(!files.isFile(path));
+    }
+    if (how == ComesBack::LinkPointedElsewhere) {
+        QVERIFY(QFile::remove(dir.filePath("disk")));
+        QVERIFY(QFile::link(dir.filePath("b"), dir.filePath("disk")));
+    } else {
+        QVERIFY(root.mkpath("disk/pictures"));
+        write(path, "the new one, longer");
+    }
+    // Seen within two seconds, with the new version.
+    QTRY_VERIFY_WITH_TIMEOUT(files.isFile(path) && files.identity(path) == FileIdentity::of(path), 2000);
+    QCOMPARE(files.identity(path).size, qint64(19));
+    QVERIFY(!changed.isEmpty());
+}
+
+void TestPictureFiles::fileSystemThatHangsHoldsNothingUp()
+{
+    // A file system that stops answering: every look at the hung path blocks until released.
+    const auto hung = std::make_shared<QSemaphore>();
+    QElapsedTimer timer;
+    {
+        PictureFiles files(nullptr, [hung](const QString &path) {
+            if (path.startsWith(u"/hung/")) {
+                hung->acquire();
+                hung->release();
+            }
+            return PictureFiles::lookAtDisk(path);
+        });
+        timer.start();
+        // Not known in time: taken as there, so that nobody is asked about a picture that may be.
+        QVERIFY(files.isFile(QStringLiteral("/hung/picture.bmp")));
+        QVERIFY(timer.elapsed() < PictureFiles::FirstLookMs + 500);
+        QCOMPARE(files.identity(QStringLiteral("/hung/picture.bmp")).size, qint64(-1));
+        timer.start();
+    }
+    // The end does not wait on the stuck look.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    hung->release(); // lets the left-behind look finish
 }
 
 QTEST_GUILESS_MAIN(TestPictureFiles)

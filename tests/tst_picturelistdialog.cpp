@@ -264,12 +264,13 @@ void TestPictureListDialog::missingPictureOpensTheListOnce()
 void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()
 {
     ClockFixture clock;
-    const QString path = clock.makePicture("picture.bmp", Qt::red);
-    ClockWindow &form = clock.start(QString("Files=1\nFile1=%1\n").arg(path).toUtf8());
+    const QString first = clock.makePicture("first.bmp", Qt::red);
+    const QString second = clock.makePicture("second.bmp", Qt::blue);
+    ClockWindow &form = clock.start(QString("Files=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
     QVERIFY(form.redraw());
     // Gone after the tick looked, before the draw reads it.
     form.clockTick().setFileCheck([](const QString &) { return true; });
-    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::remove(second));
 
     // First the message, then the list.
     QStringList seen;
@@ -285,7 +286,7 @@ void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()
         }
     });
     watcher->start(10);
-    QVERIFY(form.redraw());
+    form.showNextPicture();
     watcher->stop();
     QCOMPARE(seen, (QStringList{"確認: 指定されたファイルが存在しません。", "Graphics"}));
 }

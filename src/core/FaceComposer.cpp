@@ -8,6 +8,7 @@ FaceComposer::FaceComposer(QObject *parent)
     : QObject(parent)
 {
     connect(&m_picture, &PictureCache::decoded, this, &FaceComposer::pictureRead);
+    connect(&m_files, &PictureFiles::changed, &m_picture, &PictureCache::forgetGone);
 }
 
 const ImageList &FaceComposer::originalDials()
@@ -49,20 +50,21 @@ const PlacedPicture &FaceComposer::currentPicture(const QString &path, PicturePl
                                                    Result &result)
 {
     result.picture = Picture::Shown;
-    if (!QFileInfo(path).isFile()) {
-        // Gone since the tick looked: the picture last shown stays.
-        result.picture = Picture::Vanished;
-        return m_picture.picture();
-    }
     static const PlacedPicture none;
-    switch (m_picture.request(m_files.identity(path), placement, side)) {
+    const FileIdentity file = m_files.identity(path);
+    switch (m_picture.request(file, placement, side)) {
     case PictureCache::State::Ready:
     case PictureCache::State::Decoding:
         // While it is read, the hands go on over the picture shown before (white at first).
         return m_picture.picture();
+    case PictureCache::State::Gone:
+        // Gone since the tick looked: the picture last shown stays.
+        result.picture = Picture::Vanished;
+        result.file = file;
+        return m_picture.picture();
     case PictureCache::State::Failed:
         result.picture = Picture::Unreadable;
-        result.unreadableFile = m_picture.failedFile();
+        result.file = m_picture.failedFile();
         result.reason = m_picture.failureReason();
         return none;
     }

@@ -13,7 +13,7 @@
 // Makes the clock's face for a time of day: the background (the picture as placed and the dial),
 // composed again only when something in it changed, and the hands over it (ClockFace). It reads
 // the pictures (PictureCache, off the GUI thread), watches their files (PictureFiles) and holds
-// the dials. It never asks the user anything: what became of the picture is in the result of a
+// the dials. It never calls on the disk on its own thread, and it never asks the user anything: what became of the picture is in the result of a
 // draw, and the window decides what to tell.
 class FaceComposer : public QObject
 {
@@ -25,13 +25,13 @@ public:
         Shown,      // the picture, or the one shown before while it is read
         Missing,    // the tick knows the file is not there: the face is white
         Vanished,   // the tick saw the file, which has gone since: the picture shown before stays
-        Unreadable, // the face is white; unreadableFile and reason say which version and why
+        Unreadable, // the face is white; file and reason say which version and why
     };
     struct Result
     {
         QRect changed; // device pixels
         Picture picture = Picture::NoneListed;
-        FileIdentity unreadableFile;
+        FileIdentity file; // the version gone or unreadable
         QString reason;
     };
 

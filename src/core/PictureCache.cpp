@@ -2,43 +2,53 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 PictureCache::PictureCache(QObject *parent)
     : QObject(parent)
+    , m_pool(new QThreadPool)
 {
+    m_pool->setMaxThreadCount(1);
     connect(&m_watcher, &QFutureWatcher<Result>::finished, this, &PictureCache::finished);
 }
 
 PictureCache::~PictureCache()
 {
-    m_watcher.waitForFinished();
+    m_watcher.disconnect(this);
+    // A read stuck in the kernel would hold the program's end up for good: it is left to the end
+    // of the process, and with it the pool.
+    if (m_pool->waitForDone(100))
+        delete m_pool;
 }
 
 PictureCache::Result PictureCache::decode(const Key &key)
 {
     Result result;
-    result.picture = PictureDecoder::decode(key.file.path, key.placement, key.side, &result.error);
+    const QFileInfo info(key.file.path);
+    if (!info.exists()) {
+        result.gone = true;
+    } else if (!info.isFile()) {
+        // Opening a FIFO would block; a folder or a device is no picture.
+        result.error = QCoreApplication::translate("PictureCache", "通常のファイルではありません。");
+    } else {
+        result.picture = PictureDecoder::decode(key.file.path, key.placement, key.side, &result.error);
+    }
     return result;
 }
 
 PictureCache::State PictureCache::request(const FileIdentity &file, PicturePlacement placement, int side)
 {
-    const QString &path = file.path;
     const Key key{file, placement, side};
     if (m_shown == key)
         return State::Ready;
     if (key.file == m_failed)
         return State::Failed;
-    // Opening a FIFO would block; a folder or a device is no picture.
-    if (!QFileInfo(path).isFile()) {
-        m_failed = key.file;
-        m_failureReason = QCoreApplication::translate("PictureCache", "通常のファイルではありません。");
-        return State::Failed;
-    }
+    if (key.file == m_gone)
+        return State::Gone;
     if (m_blocking) {
         take(key, decode(key));
-        return m_shown == key ? State::Ready : State::Failed;
+        return m_shown == key ? State::Ready : key.file == m_gone ? State::Gone : State::Failed;
     }
     if (m_decoding == key)
         return State::Decoding;
@@ -52,11 +62,16 @@ PictureCache::State PictureCache::request(const FileIdentity &file, PicturePlace
 void PictureCache::start(const Key &key)
 {
     m_decoding = key;
-    m_watcher.setFuture(QtConcurrent::run(&PictureCache::decode, key));
+    m_watcher.setFuture(QtConcurrent::run(m_pool, &PictureCache::decode, key));
 }
 
 void PictureCache::take(const Key &key, const Result &result)
 {
+    if (result.gone) {
+        m_gone = key.file;
+        return;
+    }
+    m_gone.reset();
     if (result.picture.image.isNull()) {
         m_failed = key.file;
         m_failureReason = result.error;

@@ -6,6 +6,8 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+class QThreadPool;
+
 #include <optional>
 
 // The current picture, decoded off the GUI thread and only as far as the face shows it. A version
@@ -20,9 +22,11 @@ public:
         Ready,    // picture() is the one asked for
         Decoding, // picture() is still the one shown before (null at first); decoded() follows
         Failed,   // failedFile() and failureReason() tell which version and why
+        Gone,     // the file was not there when it was to be read; picture() is the one before
     };
 
     explicit PictureCache(QObject *parent = nullptr);
+    // A decode stuck on a file system that no longer answers is left behind, not waited for.
     ~PictureCache() override;
 
     // Decoding on the calling thread, for tests that draw and look at once.
@@ -33,6 +37,8 @@ public:
     State request(const FileIdentity &file, PicturePlacement placement, int side);
 
     const PlacedPicture &picture() const { return m_picture; }
+    // A file found gone may be back as the same version (a disk plugged in again): look again.
+    void forgetGone() { m_gone.reset(); }
     const FileIdentity &failedFile() const { return m_failed; }
     const QString &failureReason() const { return m_failureReason; }
 
@@ -52,6 +58,7 @@ private:
     {
         PlacedPicture picture;
         QString error;
+        bool gone = false; // no file there to read
     };
 
     static Result decode(const Key &key);
@@ -60,7 +67,9 @@ private:
     void finished();
 
     bool m_blocking = false;
+    QThreadPool *m_pool = nullptr; // the clock's own, so that the application's end never waits on it
     PlacedPicture m_picture;
+    std::optional<FileIdentity> m_gone; // the version last found not there
     std::optional<Key> m_shown;
     FileIdentity m_failed;
     QString m_failureReason;

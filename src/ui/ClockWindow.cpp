@@ -273,14 +273,19 @@ void ClockWindow::tellAboutPicture(const FaceComposer::Result &result)
         break;
     case FaceComposer::Picture::Shown:
         m_reportedPicture = {};
+        m_vanishedPicture.clear();
         break;
     case FaceComposer::Picture::Vanished:
-        // Gone between the tick's look and the draw: say so and offer the list.
+        // Gone between the tick's look and the draw: say so and offer the list, once for the file
+        // until it shows again. Marked before the message, whose loop goes on drawing.
+        if (m_vanishedPicture == result.file.path)
+            break;
+        m_vanishedPicture = result.file.path;
         QMessageBox::information(nullptr, tr("確認"), tr("指定されたファイルが存在しません。"));
         choosePictures();
         break;
     case FaceComposer::Picture::Unreadable:
-        reportUnreadablePicture(result.unreadableFile, result.reason);
+        reportUnreadablePicture(result.file, result.reason);
         break;
     }
 }

@@ -123,6 +123,7 @@ private:
     QAction *m_autostartAction = nullptr;
 
     FileIdentity m_reportedPicture; // the last unreadable file told to the user
+    QString m_vanishedPicture;      // the last file told as gone, until a picture shows
     bool m_reportShowing = false;
     bool m_reportOnStandardError = false; // while the session ends
 };
