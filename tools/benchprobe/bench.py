@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
 """The measuring half of scripts/bench. It runs on the virtual X server (with a window manager)
-that scripts/bench starts, starts the clock and xclock side by side, and prints one Markdown table.
+that scripts/bench starts, and on X servers of its own, runs the clock beside xclock, and prints
+one Markdown table.
 
 It knows the clock only from outside: its store (the file Kestrune/0021.conf under
 XDG_CONFIG_HOME), its window title, and that a double-click on the face shows the next picture.
-Idle cost is read from /proc; frames and GUI-thread stalls are seen by benchprobe, an X client of
-the project's own.
+Idle cost is read from /proc, for each program and for a virtual X server of the bench's own that
+serves that program alone; frames and GUI-thread stalls are seen by benchprobe, an X client of the
+project's own.
 """
 
 import argparse
+import collections
 import datetime
+import math
 import os
 import platform
+import select
 import shutil
 import signal
 import statistics
@@ -19,20 +24,161 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from pathlib import Path
 
 HAND_COLOUR = "ff0000"  # the store's Color=255: a red that the generated photos never contain
 PHOTO_SIZES = {2: (1632, 1224), 24: (6000, 4000), 48: (8000, 6000)}  # megapixels: width, height
 PICTURE_MODES = {"fit": {"G_Size": 1}, "centre": {"Center": 1}, "top-left": {}}
+PART_NAMES = ("idle", "frames", "changes", "decode", "exit", "starts")
 # xclock draws with Xrender by default, where the hand colours are these resources.
 XCLOCK = ["xclock", "-analog", "-xrm", "*hourColor: red", "-xrm", "*minuteColor: red"]
+XCLOCK_PEERS = {"xclock-1": "xclock -update 1", "xclock-60": "xclock -update 60"}
 # xdotool waits its delay after every click, the last one too; with none after the second click it
 # ends as the double-click happens, which is where the time to a changed picture starts.
 DOUBLE_CLICK = ["click", "--delay", "60", "1", "click", "--delay", "0", "1"]
+SCREEN = "1024x768x24"
+# Idle windows last whole minutes and start this far past a minute, away from the whole seconds
+# and the minutes on which the clocks tick: every window holds as many ticks of each clock, the
+# once-a-minute ones too.
+WINDOW_PHASE = 30.5
+# The client's CPU, its X server's, and the two together, as (field, what, scale, digits).
+CPU_FIELDS = (("cpu", "client CPU ms/s", 1, 2), ("server", "X server CPU ms/s", 1, 2),
+              ("total", "client + X server CPU ms/s", 1, 2))
 
 
 def log(message):
     print(message, file=sys.stderr, flush=True)
+
+
+def stop(pid, *waiters):
+    """SIGTERM, then SIGKILL to what has not ended 5 s later."""
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    for waiter in waiters:
+        try:
+            waiter.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            os.kill(pid, signal.SIGKILL)
+            waiter.wait()
+
+
+def time_to_end(pid, timeout=5.0):
+    """Milliseconds from a SIGTERM to the end of the process (not of its parent's reaping), or None
+    when it has not ended in `timeout` seconds. A pidfd sees the end of a process of any parent."""
+    pidfd = os.pidfd_open(pid)
+    try:
+        started = time.monotonic()
+        os.kill(pid, signal.SIGTERM)
+        ended, _, _ = select.select([pidfd], [], [], timeout)
+        return (time.monotonic() - started) * 1000 if ended else None
+    finally:
+        os.close(pidfd)
+
+
+def read_facts(lines, facts, until=None):
+    """benchprobe's facts, one a line, into `facts`; stops after a line that starts with `until`."""
+    for line in lines:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "pid":
+            facts["pid"] = int(words[1])
+        elif words[0] == "window":
+            facts["window"] = words[1] if words[1] != "never" else None
+        elif words[0] in ("hands", "picture"):
+            facts[words[0]] = None if words[1] == "never" else float(words[1])
+        elif words[0] == "ended":
+            facts["ended"] = " ".join(words[1:])
+        if words[0] == until:
+            break
+    return facts
+
+
+class XServer:
+    """A virtual X server of the bench's own, with openbox or with no window manager. In the idle
+    windows every program has one, so that the server's CPU is that one client's."""
+
+    # Display numbers are tried from here up, away from the low ones that other programs on a
+    # shared machine may take for granted and from xvfb-run's, which start at 99.
+    next_display = 400
+
+    def __init__(self, window_manager=True, tries=3):
+        # On a shared machine a server or its window manager has been seen to end or hang as it
+        # came up: another try then.
+        for attempt in range(1, tries + 1):
+            try:
+                self.open(window_manager)
+                return
+            except RuntimeError as error:
+                log(f"X server, try {attempt} of {tries}: {error}")
+                self.close()
+        raise RuntimeError(f"no X server of the bench's own came up in {tries} tries")
+
+    def open(self, window_manager):
+        self.window_manager = self.process = None
+        self.errors = tempfile.TemporaryFile(mode="w+")  # what Xvfb says, told if it fails
+        self.process, self.display = self.start(self.errors)
+        self.wait_until_answering()
+        if window_manager:
+            self.window_manager = subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.environment(dict(os.environ)),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for_window_manager(self.display)
+
+    @classmethod
+    def start(cls, errors):
+        """Xvfb on the first free display number, and that display's name."""
+        for number in range(cls.next_display, cls.next_display + 100):
+            read_end, write_end = os.pipe()
+            process = subprocess.Popen(
+                ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", SCREEN,
+                 "-nolisten", "tcp"],
+                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=errors)
+            os.close(write_end)
+            with os.fdopen(read_end) as displayfd:
+                ready = displayfd.readline().strip()  # empty when Xvfb ended: the number is taken
+            if ready:
+                cls.next_display = number + 1
+                return process, f":{number}"
+            process.wait()
+        raise RuntimeError("Xvfb did not start")
+
+    def wait_until_answering(self):
+        """Waits until a client can connect, up to 10 s."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if subprocess.run(["xprop", "-display", self.display, "-root", "WM_NAME"],
+                              capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        self.errors.seek(0)
+        raise RuntimeError(f"Xvfb {self.display} does not answer; it said: {self.errors.read()}")
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def environment(self, env):
+        return {**env, "DISPLAY": self.display}
+
+    def shows(self, probe, title):
+        """Nothing if a window of this title is viewable on this server within 30 s, else what
+        the probe said: a window that never maps is never drawn, and costs next to nothing."""
+        found = subprocess.run([probe, "find", "--title", title, "--timeout", "30000"],
+                               env=self.environment(dict(os.environ)), capture_output=True,
+                               text=True)
+        if read_facts(found.stdout.splitlines(), {}).get("window") is None:
+            return (found.stdout + found.stderr).strip() or f"status {found.returncode}"
+        return None
+
+    def close(self):
+        for process in (self.window_manager, self.process):
+            if process:
+                stop(process.pid, process)
+        self.errors.close()
 
 
 class Bench:
@@ -88,42 +234,35 @@ class Bench:
         values.update({f"File{i}": path for i, path in enumerate(paths, start=1)})
         return values
 
-    def launch(self, command, env, title="Velmora", picture=False, timeout_ms=10000):
+    def peers(self, server=None):
+        """The clock with no picture and xclock ticking every second, each as name, command,
+        environment and window title; on `server` if given, else on the bench's own display."""
+        place = server.environment if server else dict
+        return [("velmora", [self.velmora], place(self.store({})), "Velmora"),
+                ("xclock", XCLOCK + ["-update", "1", "-geometry", "128x128+0+0"],
+                 place(dict(os.environ)), "xclock")]
+
+    def launch(self, command, env, title="Velmora", picture=False, timeout_ms=10000,
+               errors=subprocess.DEVNULL):
         """Starts a program under benchprobe and waits until the probe has seen what it looks for.
-        Returns the probe's process and its facts: pid, window, and the times in ms."""
+        Returns the probe's process and its facts: pid, window, the times in ms, and "ended" if
+        the program ended meanwhile."""
         arguments = [self.probe, "launch", "--title", title, "--hands", HAND_COLOUR,
                      "--timeout", str(timeout_ms)]
         if picture:
             arguments.append("--picture")
         probe = subprocess.Popen(arguments + ["--"] + command, env=env, stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL, text=True)
-        facts = {}
-        for line in probe.stdout:
-            words = line.split()
-            if words[0] == "pid":
-                facts["pid"] = int(words[1])
-            elif words[0] == "window":
-                facts["window"] = words[1] if words[1] != "never" else None
-            elif words[0] in ("hands", "picture"):
-                facts[words[0]] = None if words[1] == "never" else float(words[1])
-            elif words[0] == "watching":
-                break
+                                 stderr=errors, text=True)
+        facts = read_facts(probe.stdout, {}, until="watching")
         if "pid" not in facts:
-            raise RuntimeError(f"benchprobe could not start {command[0]}")
+            probe.wait()
+            said = ""
+            if hasattr(errors, "seek"):
+                errors.seek(0)
+                said = f": {errors.read().strip()}"
+            raise RuntimeError(f"benchprobe could not start {command[0]} on "
+                               f"{env.get('DISPLAY')}{said}")
         return probe, facts
-
-    @staticmethod
-    def stop(pid, *waiters):
-        try:
-            os.kill(pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        for waiter in waiters:
-            try:
-                waiter.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.kill(pid, signal.SIGKILL)
-                waiter.wait()
 
     def run_probe(self, arguments):
         output = subprocess.run([self.probe] + arguments, capture_output=True, text=True,
@@ -140,60 +279,134 @@ class Bench:
     def double_click(self, window):
         return ["xdotool", "mousemove", "--window", window, "20", "20"] + DOUBLE_CLICK
 
-    def idle(self):
-        """Every clock of the comparison runs at once, so that each window of measurement pairs
-        the clock with xclock under the same load; the windows follow each other."""
-        velmora_rows = {
-            "shown": self.store({"Sec_Print": 0}),
-            "hidden": self.store({"Sec_Print": 1, "Left": 140}),
-            "photo": self.store({"Sec_Print": 0, "Left": 280, **self.pictures([self.photo(24)])}),
-            "nomitshm": self.store({"Sec_Print": 0, "Left": 420}, {"QT_XCB_NO_MITSHM": "1"}),
+    def idle_subjects(self):
+        """What runs in the idle windows, each on an X server of its own: name → command,
+        environment and window title. With no command, the server alone: the floor under every
+        server's figure."""
+        subjects = {
+            "shown": ([self.velmora], self.store({"Sec_Print": 0}), "Velmora"),
+            "hidden": ([self.velmora], self.store({"Sec_Print": 1}), "Velmora"),
+            "photo": ([self.velmora], self.store({"Sec_Print": 0,
+                                                  **self.pictures([self.photo(24)])}), "Velmora"),
+            "xclock-1": (XCLOCK + ["-update", "1", "-geometry", "128x128+0+0"], dict(os.environ),
+                         "xclock"),
+            "xclock-60": (XCLOCK + ["-update", "60", "-geometry", "128x128+0+0"],
+                          dict(os.environ), "xclock"),
+            # Not a clock: what Qt's own event loop and paint path cost for one small repaint a
+            # second.
+            "qt-floor": ([self.qt_floor], dict(os.environ), "qtfloor"),
+            "no client": (None, dict(os.environ), None),
         }
-        processes = {name: subprocess.Popen([self.velmora], env=env, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL)
-                     for name, env in velmora_rows.items()}
-        processes["xclock-1"] = subprocess.Popen(
-            XCLOCK + ["-update", "1", "-geometry", "128x128+0+300"], stderr=subprocess.DEVNULL)
-        processes["xclock-60"] = subprocess.Popen(
-            XCLOCK + ["-geometry", "128x128+140+300"], stderr=subprocess.DEVNULL)
-        # Not a clock: what Qt's own event loop and paint path cost for one small repaint a second.
-        processes["qt-floor"] = subprocess.Popen([self.qt_floor], stdout=subprocess.DEVNULL,
-                                                 stderr=subprocess.DEVNULL)
+        for program, label in self.options.also:
+            subjects[f"{label} shown"] = ([program], self.store({"Sec_Print": 0}), "Velmora")
+            subjects[f"{label} hidden"] = ([program], self.store({"Sec_Print": 1}), "Velmora")
+        return subjects
+
+    def idle(self):
+        """Every program of the comparison runs at once, each on an X server of its own, so that
+        each window of measurement pairs the clock with xclock under the same load and each
+        server's CPU is its one client's; the windows follow each other."""
+        servers, processes, titles = {}, {}, {}
         try:
-            log(f"idle: settling for {self.options.settle} s")
-            time.sleep(self.options.settle)
-            results = {name: [] for name in processes}
-            for window in range(self.options.runs):
-                log(f"idle: window {window + 1} of {self.options.runs}, {self.options.window} s")
-                usages = {name: Usage(process.pid) for name, process in processes.items()}
-                deadline = time.monotonic() + self.options.window
-                while time.monotonic() < deadline:
-                    time.sleep(min(1.0, max(0.0, deadline - time.monotonic())))
-                    for usage in usages.values():
-                        usage.sample()
-                for name, usage in usages.items():
-                    if processes[name].poll() is not None:
-                        raise RuntimeError(f"{name} ended during the idle measurement")
-                    results[name].append(usage.result())
-            return results
+            self.start_idle(servers, processes, titles)
+            return self.measure_idle(servers, processes, titles)
         finally:
-            for process in processes.values():
-                self.stop(process.pid, process)
+            stop_idle(servers, processes)
+
+    def start_idle(self, servers, processes, titles, tries=3):
+        """Starts each idle program on a server of its own, filling in the three by name, and
+        waits until every window shows. On a shared machine a window has been seen not to show:
+        everything is started again then."""
+        for attempt in range(1, tries + 1):
+            try:
+                for name, (command, env, title) in self.idle_subjects().items():
+                    servers[name] = XServer()
+                    if command:
+                        processes[name] = subprocess.Popen(
+                            command, env=servers[name].environment(env),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        titles[name] = title
+                check_windows(self.probe, servers, processes, titles)
+                return
+            except RuntimeError as error:
+                if attempt == tries:
+                    raise
+                log(f"idle, try {attempt} of {tries}: {error}")
+                stop_idle(servers, processes)
+
+    def measure_idle(self, servers, processes, titles):
+        log(f"idle: settling for {self.options.settle} s")
+        time.sleep(self.options.settle)
+        results = {name: [] for name in servers}
+        first = next_phase(WINDOW_PHASE)
+        for window in range(self.options.windows):
+            sleep_until(first + window * self.options.window)
+            log(f"idle: window {window + 1} of {self.options.windows}, "
+                f"{self.options.window:.0f} s")
+            for name, result in measure_window(servers, processes, self.options.window).items():
+                results[name].append(result)
+        check_windows(self.probe, servers, processes, titles)
+        return results
 
     def first_frames(self):
         """The clock with no picture beside xclock; the rows with a photo come from decode()."""
         results = {"velmora": [], "xclock": []}
         for run in range(self.options.runs):
             log(f"first frame: run {run + 1} of {self.options.runs}")
-            cases = [("velmora", [self.velmora], self.store({}), "Velmora"),
-                     ("xclock", XCLOCK + ["-update", "1", "-geometry", "128x128+0+0"],
-                      dict(os.environ), "xclock")]
-            for name, command, env, title in cases:
+            for name, command, env, title in self.peers():
                 probe, facts = self.launch(command, env, title)
                 results[name].append(facts.get("hands"))
-                self.stop(facts["pid"], probe)
+                stop(facts["pid"], probe)
                 time.sleep(0.3)
         return results
+
+    def exit_times(self):
+        """From SIGTERM to the end of the process, a second after the first frame; the clock and
+        xclock in turn."""
+        results = {"velmora": [], "xclock": []}
+        for run in range(self.options.runs):
+            log(f"exit: run {run + 1} of {self.options.runs}")
+            for name, command, env, title in self.peers():
+                probe, facts = self.launch(command, env, title)
+                time.sleep(1.0)
+                results[name].append(time_to_end(facts["pid"]))
+                stop(facts["pid"], probe)
+                time.sleep(0.3)
+        return results
+
+    def start_failures(self):
+        """Starts with no window manager on a fresh X server, the clock and xclock in turn: each is
+        started, left until its window shows or it ends, then sent SIGTERM."""
+        results = {"velmora": [], "xclock": []}
+        server = XServer(window_manager=False)
+        try:
+            for run in range(self.options.starts):
+                if run % 20 == 0:
+                    log(f"starts: {run} of {self.options.starts}")
+                for name, command, env, title in self.peers(server):
+                    try:
+                        results[name].append(self.start_once(command, env, title))
+                    except RuntimeError as error:  # the bench's failure, not the program's
+                        log(f"starts: not watched: {error}")
+                        results[name].append({"window": None, "ended": "not watched",
+                                              "complaint": ""})
+        finally:
+            server.close()
+        return results
+
+    def start_once(self, command, env, title):
+        """Whether the window showed, how the program ended, and the first line it complained."""
+        with tempfile.TemporaryFile(mode="w+") as errors:
+            probe, facts = self.launch(command, env, title, timeout_ms=10000, errors=errors)
+            if "ended" in facts:
+                probe.wait()
+            else:
+                stop(facts["pid"], probe)
+            read_facts(probe.stdout, facts)
+            errors.seek(0)
+            complaint = next((line.strip() for line in errors if line.strip()), "")
+        return {"window": bool(facts.get("window")), "ended": facts.get("ended", "unknown"),
+                "complaint": complaint}
 
     def picture_changes(self, megapixels):
         """Double-clicks between two big photos, timing each change and the GUI thread's answers."""
@@ -216,7 +429,7 @@ class Bench:
                 results["stall"].append(seen.get("stall"))
                 time.sleep(0.5)
         finally:
-            self.stop(facts["pid"], probe)
+            stop(facts["pid"], probe)
         return results
 
     def idle_stall_without_picture(self):
@@ -226,15 +439,16 @@ class Bench:
             return self.run_probe(["ping", "--window", facts["window"],
                                    "--duration", "3000"]).get("stall")
         finally:
-            self.stop(facts["pid"], probe)
+            stop(facts["pid"], probe)
 
     def decode(self, megapixels, mode):
-        """The same photo listed six times: when the hands and the picture first show, and, after
-        double-clicks have moved through every entry once, the peak and steady memory. A picture
-        that never showed leaves nothing to move through."""
+        """Six different photos of one size listed: when the hands and the picture first show,
+        and, after double-clicks have moved through every entry once, the peak and steady memory.
+        A picture that never showed leaves nothing to move through."""
+        paths = [self.photo(megapixels, variant) for variant in range(1, 7)]
         results = []
         for run in range(self.options.decode_runs):
-            env = self.store(self.pictures([self.photo(megapixels)] * 6, mode))
+            env = self.store(self.pictures(paths, mode))
             probe, facts = self.launch([self.velmora], env, picture=True,
                                        timeout_ms=self.options.picture_timeout)
             try:
@@ -248,8 +462,63 @@ class Bench:
                                 "peak": status.get("VmHWM", 0) / 1024,
                                 "steady": status.get("VmRSS", 0) / 1024})
             finally:
-                self.stop(facts["pid"], probe)
+                stop(facts["pid"], probe)
         return results
+
+
+def next_phase(phase):
+    """The next wall-clock time that is `phase` seconds past a minute."""
+    now = time.time()
+    start = math.floor(now / 60) * 60 + phase
+    return start if start > now + 1 else start + 60
+
+
+def sleep_until(moment):
+    time.sleep(max(0.0, moment - time.time()))
+
+
+def stop_idle(servers, processes):
+    """Ends the idle programs and their servers, and forgets them."""
+    for process in processes.values():
+        stop(process.pid, process)
+    for server in servers.values():
+        server.close()
+    servers.clear()
+    processes.clear()
+
+
+def check_windows(probe, servers, processes, titles):
+    """Stops the bench if a program's window is not showing on its own server."""
+    missing = []
+    for name, title in titles.items():
+        problem = servers[name].shows(probe, title)
+        if problem:
+            ended = processes[name].poll()
+            missing.append(f"{name} on {servers[name].display} ({problem}; "
+                           + ("running)" if ended is None else f"ended with {ended})"))
+    if missing:
+        raise RuntimeError(f"no window showing for {', '.join(missing)} in the idle measurement")
+
+
+def measure_window(servers, processes, seconds):
+    """One window of measurement: each program's CPU, wake-ups and memory, its X server's CPU,
+    and the two CPUs together. A name with no process is a server alone."""
+    clients = {name: Usage(process.pid) for name, process in processes.items()}
+    hosts = {name: Usage(server.pid) for name, server in servers.items()}
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(min(1.0, max(0.0, deadline - time.monotonic())))
+        for usage in [*clients.values(), *hosts.values()]:
+            usage.sample()
+    results = {}
+    for name, host in hosts.items():
+        results[name] = {"server": host.result()["cpu"]}
+        if name in clients:
+            if processes[name].poll() is not None:
+                raise RuntimeError(f"{name} ended during the idle measurement")
+            results[name].update(clients[name].result())
+            results[name]["total"] = results[name]["cpu"] + results[name]["server"]
+    return results
 
 
 class Usage:
@@ -314,20 +583,25 @@ def read_status(path):
     return fields
 
 
-
 def median(values):
     present = [value for value in values if value is not None]
     return statistics.median(present) if present else None
 
 
+def spread(values, digits, unit=""):
+    """The median, and where there are several values the lowest and the highest."""
+    text = f"{statistics.median(values):.{digits}f}{unit}"
+    if len(values) > 1:
+        text += f" ({min(values):.{digits}f}–{max(values):.{digits}f})"
+    return text
+
+
 def cell(values, unit="", digits=0):
-    """The median, with how many runs saw nothing, and the spread where there are several runs."""
+    """The median and spread of the runs that saw something, with how many saw nothing."""
     present = [value for value in values if value is not None]
     if not present:
         return f"never (in {len(values)} runs)" if len(values) > 1 else "never"
-    text = f"{statistics.median(present):.{digits}f}{unit}"
-    if len(present) > 1:
-        text += f" ({min(present):.{digits}f}–{max(present):.{digits}f})"
+    text = spread(present, digits, unit)
     missing = len(values) - len(present)
     if missing:
         text += f", never in {missing} of {len(values)}"
@@ -335,9 +609,26 @@ def cell(values, unit="", digits=0):
 
 
 def ratio(numerators, denominators):
-    """The median of the ratios of runs that were measured side by side."""
+    """The ratios of runs made side by side, pair by pair: median (lowest–highest)."""
     pairs = [a / b for a, b in zip(numerators, denominators) if a is not None and b]
-    return f"{statistics.median(pairs):.2f}×" if pairs else "—"
+    return spread(pairs, 2, "×") if pairs else "—"
+
+
+def starts_cell(outcomes, failed):
+    """How many of the starts `failed` says failed, and how they ended, the commonest first; the
+    starts that the bench could not watch are left out and counted apart."""
+    watched = [outcome for outcome in outcomes if outcome["window"] is not None]
+    failures = [outcome for outcome in watched if failed(outcome)]
+    text = f"{len(failures)} of {len(watched)}"
+    if len(watched) < len(outcomes):
+        text += f" ({len(outcomes) - len(watched)} more not watched: the bench's probe failed)"
+    kinds = collections.Counter(
+        outcome["ended"] + (f": “{outcome['complaint'][:70]}”" if outcome["complaint"] else "")
+        for outcome in failures)
+    if kinds:
+        text += " (" + "; ".join(f"{count} × {kind}" for count, kind in
+                                 sorted(((n, k) for k, n in kinds.items()), reverse=True)) + ")"
+    return text.replace("|", "\\|")
 
 
 def machine_kind():
@@ -359,83 +650,139 @@ def package_version(name):
     return result.stdout.strip() or "?"
 
 
-def table(options, idle, frames, changes, stall_idle, decoding, load_before, load_after):
-    rows = []
+class Table:
+    """The Markdown table: a row is a label, the program's cell, its peer's, and their ratio."""
 
-    def row(label, velmora="—", xclock="—", versus="—"):
-        rows.append(f"| {label} | {velmora} | {xclock} | {versus} |")
+    def __init__(self):
+        self.rows = []
 
+    def row(self, label, mine="—", theirs="—", versus="—"):
+        self.rows.append(f"| {label} | {mine} | {theirs} | {versus} |")
+
+    def paired(self, label, mine, theirs, fields):
+        """A row for each field of windows or runs made side by side."""
+        for field, what, scale, digits in fields:
+            a = [run[field] * scale for run in mine]
+            b = [run[field] * scale for run in theirs]
+            self.row(f"{label}: {what}", cell(a, digits=digits), cell(b, digits=digits),
+                     ratio(a, b))
+
+
+def idle_rows(out, idle, also):
+    """Each clock beside the xclock that ticks as often, then each extra build beside the clock."""
+    compared = [("shown", "xclock-1", "second hand shown"),
+                ("hidden", "xclock-60", "second hand hidden"),
+                ("photo", "xclock-1", "24 MP photo listed, fit, second hand shown")]
+    for label in also:
+        compared += [(f"{label} shown", "xclock-1", f"{label}, second hand shown"),
+                     (f"{label} hidden", "xclock-60", f"{label}, second hand hidden")]
+    # In the clock's column, though it is not the clock: the floor under any Qt clock.
+    compared.append(("qt-floor", "xclock-1",
+                     "a bare Qt widget (not the clock) repainting one moving line a second"))
+    for name, peer, label in compared:
+        # A clock that ticks once a minute is counted in wake-ups a minute.
+        wakeups = (("wakeups", "wake-ups a minute", 60, 1) if peer == "xclock-60" else
+                   ("wakeups", "wake-ups/s", 1, 2))
+        title = f"Idle, {label} (vs {XCLOCK_PEERS[peer]})"
+        out.paired(title, idle[name], idle[peer], CPU_FIELDS + (wakeups,))
+        out.row(f"{title}: resident memory", cell([r["rss"] for r in idle[name]], " MB", 1),
+                cell([r["rss"] for r in idle[peer]], " MB", 1))
+    out.row("Idle, an X server with openbox and no client: X server CPU ms/s",
+            cell([r["server"] for r in idle["no client"]], digits=2))
+    for label in also:
+        for mode in ("shown", "hidden"):
+            out.paired(f"Idle, second hand {mode}, velmora (vs {label})", idle[mode],
+                       idle[f"{label} {mode}"], CPU_FIELDS)
+
+
+def table(options, results, load_before, load_after):
+    out = Table()
+    row = out.row
+    idle = results.get("idle")
     if idle:
-        peers = {"shown": "xclock-1", "hidden": "xclock-60", "photo": "xclock-1",
-                 "nomitshm": "xclock-1"}
-        labels = {"shown": "second hand shown (xclock -update 1)",
-                  "hidden": "second hand hidden (xclock, update 60)",
-                  "photo": "24 MP photo listed, fit, second hand shown (xclock -update 1)",
-                  "nomitshm": "QT_XCB_NO_MITSHM=1, second hand shown (xclock -update 1)"}
-        for name, label in labels.items():
-            mine, theirs = idle[name], idle[peers[name]]
-            for field, what, digits in (("cpu", "CPU ms/s", 2), ("wakeups", "wake-ups/s", 2)):
-                row(f"Idle, {label}: {what}", cell([r[field] for r in mine], digits=digits),
-                    cell([r[field] for r in theirs], digits=digits),
-                    ratio([r[field] for r in mine], [r[field] for r in theirs]))
-            row(f"Idle, {label}: resident memory", cell([r["rss"] for r in mine], " MB", 1),
-                cell([r["rss"] for r in theirs], " MB", 1))
-        # In the clock's column, though it is not the clock: the floor under any Qt clock.
-        floor, theirs = idle["qt-floor"], idle["xclock-1"]
-        row("Idle, a bare Qt widget (not the clock) repainting one moving line a second: CPU ms/s",
-            cell([r["cpu"] for r in floor], digits=2), cell([r["cpu"] for r in theirs], digits=2),
-            ratio([r["cpu"] for r in floor], [r["cpu"] for r in theirs]))
+        idle_rows(out, idle, [label for _, label in options.also])
 
+    frames = results.get("frames")
     if frames:
         row("First frame after exec, no picture (hands shown)", cell(frames["velmora"], " ms"),
             cell(frames["xclock"], " ms"), ratio(frames["velmora"], frames["xclock"]))
 
+    exits = results.get("exit")
+    if exits:
+        row("Exit: SIGTERM to the end of the process, a second after the first frame",
+            cell(exits["velmora"], " ms", 1), cell(exits["xclock"], " ms", 1),
+            ratio(exits["velmora"], exits["xclock"]))
+
+    starts = results.get("starts")
+    if starts:
+        row("Starts on a fresh Xvfb with no window manager: ended or showed no window before "
+            "SIGTERM", starts_cell(starts["velmora"], lambda o: not o["window"]),
+            starts_cell(starts["xclock"], lambda o: not o["window"]))
+        # The clock ends with status 0 on SIGTERM, xclock by the signal: either is a clean end.
+        unclean = lambda o: o["window"] and o["ended"] not in ("exit 0", "signal 15")
+        row("Starts, as above: window shown, then an unclean end after SIGTERM",
+            starts_cell(starts["velmora"], unclean), starts_cell(starts["xclock"], unclean))
+
+    changes = results.get("changes")
     if changes:
-        for size, result in changes.items():
+        for size, result in changes["photos"].items():
             row(f"Changed picture after a double-click, two {size} MP photos (fit)",
                 cell(result["changed"], " ms"))
             row(f"Longest GUI-thread stall around that change, {size} MP",
                 cell(result["stall"], " ms"))
             row(f"Longest GUI-thread stall in 3 s idle, two {size} MP photos listed",
                 cell([result["idle_stall"]], " ms", 1))
-    if stall_idle is not None:
-        row("Longest GUI-thread stall in 3 s idle, no picture", cell([stall_idle], " ms", 1))
+        row("Longest GUI-thread stall in 3 s idle, no picture",
+            cell([changes["no picture"]], " ms", 1))
 
+    decoding = results.get("decode")
     if decoding:
-        for (size, mode), results in decoding.items():
-            row(f"{size} MP photo listed ×6, {mode}: hands / picture shown after exec",
-                f"{cell([r['hands'] for r in results], ' ms')} / "
-                f"{cell([r['picture'] for r in results], ' ms')}")
-            row(f"{size} MP photo listed ×6, {mode}: peak / steady resident memory",
-                f"{cell([r['peak'] for r in results], ' MB')} / "
-                f"{cell([r['steady'] for r in results], ' MB')}")
+        for (size, mode), runs in decoding.items():
+            row(f"Six different {size} MP photos listed, {mode}: hands / picture shown after exec",
+                f"{cell([r['hands'] for r in runs], ' ms')} / "
+                f"{cell([r['picture'] for r in runs], ' ms')}")
+            row(f"Six different {size} MP photos listed, {mode}: peak / steady resident memory",
+                f"{cell([r['peak'] for r in runs], ' MB')} / "
+                f"{cell([r['steady'] for r in runs], ' MB')}")
 
     notes = []
     if idle:
-        split = ", ".join(f"{name} {median([r['wakeups'] - r['involuntary'] for r in results]):.2f}"
-                          f" + {median([r['involuntary'] for r in results]):.2f}"
-                          for name, results in idle.items())
+        split = ", ".join(f"{name} {median([r['wakeups'] - r['involuntary'] for r in runs]):.2f}"
+                          f" + {median([r['involuntary'] for r in runs]):.2f}"
+                          for name, runs in idle.items() if "wakeups" in runs[0])
         notes.append(f"Wake-ups split into voluntary + involuntary context switches per second "
                      f"(medians); the involuntary ones are preemptions by other work on the "
                      f"machine, not wakes of the program's own: {split}.")
+    also = "".join(f"; {label}: {path} (idle rows only)" for path, label in options.also)
 
     today = datetime.date.today().isoformat()
     head = [
         f"Velmora bench, {today}: {machine_kind()}; Qt {package_version('libqt6core6')}, "
-        f"xclock from x11-apps {package_version('x11-apps')}; Xvfb 1024x768x24 with openbox.",
-        f"Program: {options.velmora} ({options.describe}). Load average {load_before} before, "
-        f"{load_after} after (the machine may be shared with other work).",
-        f"Idle: all clocks at once, {options.settle} s to settle, then {options.runs} windows of "
-        f"{options.window} s; CPU and wake-ups (voluntary + involuntary context switches) summed "
-        f"over all threads. Runs of the other rows: {options.runs} ({options.decode_runs} for "
-        f"the photo ×6 rows). Cells: median (lowest–highest); the ratio is the median of the "
-        f"ratios of runs made side by side, which holds better than a lone figure on a shared "
-        f"machine.",
+        f"xclock from x11-apps {package_version('x11-apps')}, Xvfb {SCREEN}.",
+        f"Program: {options.velmora} ({options.describe}){also}. Load average {load_before} "
+        f"before, {load_after} after (the machine may be shared with other work).",
+    ]
+    if idle:
+        head.append(
+            f"Idle: every program at once, each on an Xvfb of its own with openbox (so that the X "
+            f"server's CPU is that one client's), {options.settle:.0f} s to settle, then "
+            f"{options.windows} windows of {options.window:.0f} s, each starting {WINDOW_PHASE} s "
+            f"past a minute; CPU and wake-ups (voluntary + involuntary context switches) summed "
+            f"over all threads.")
+    if set(results) - {"idle"}:
+        head.append(
+            f"Other rows: on one Xvfb with openbox, {options.runs} runs ({options.decode_runs} "
+            f"for the six-photo rows); the starts: {options.starts} of each program, in turn, on "
+            f"a fresh Xvfb of their own with no window manager.")
+    head += [
+        "Cells: median (lowest–highest); the ratio is that of windows or runs made side by side, "
+        "pair by pair: median (lowest–highest), which holds better than a lone figure on a "
+        "shared machine.",
         "",
-        "| | velmora | xclock | velmora ÷ xclock |",
+        "| | velmora, or the program named | xclock, or the peer named | ratio to the peer |",
         "|---|---|---|---|",
     ]
-    return "\n".join(head + rows + ([""] + notes if notes else []))
+    return "\n".join(head + out.rows + ([""] + notes if notes else []))
 
 
 def load_average():
@@ -443,57 +790,83 @@ def load_average():
         return " ".join(loadavg.read().split()[:3])
 
 
-def wait_for_window_manager():
+def wait_for_window_manager(display=None):
     deadline = time.monotonic() + 15
+    command = ["xprop"] + (["-display", display] if display else []) + [
+        "-root", "_NET_SUPPORTING_WM_CHECK"]
     while time.monotonic() < deadline:
-        check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                               capture_output=True, text=True)
+        check = subprocess.run(command, capture_output=True, text=True)
         if "window id" in check.stdout:
             return
         time.sleep(0.1)
     raise RuntimeError("no window manager came up")
 
 
-def main():
+def extra_program(text):
+    """--also PATH:LABEL"""
+    path, colon, label = text.rpartition(":")
+    if not colon or not path or not label:
+        raise argparse.ArgumentTypeError("--also takes PATH:LABEL")
+    return str(Path(path).resolve()), label
+
+
+def parse_options():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--velmora", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--qt-floor", required=True)
     parser.add_argument("--photos", required=True)
     parser.add_argument("--describe", default="")
-    parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--decode-runs", type=int)
-    parser.add_argument("--window", type=float, default=60)
+    parser.add_argument("--also", type=extra_program, action="append", default=[],
+                        metavar="PATH:LABEL", help="another clock binary, in the idle rows")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--decode-runs", type=int, default=3)
+    parser.add_argument("--windows", type=int, default=5, help="idle windows")
+    parser.add_argument("--window", type=float, default=60,
+                        help="seconds an idle window lasts, made up to whole minutes")
     parser.add_argument("--settle", type=float, default=35)
+    parser.add_argument("--starts", type=int, default=100)
     parser.add_argument("--picture-timeout", type=int, default=6000)
     parser.add_argument("--no-cycle", dest="cycle", action="store_false")
-    parser.add_argument("--only", default="idle,frames,changes,decode")
+    parser.add_argument("--only", default=",".join(PART_NAMES))
     options = parser.parse_args()
-    if options.decode_runs is None:
-        options.decode_runs = options.runs
-    parts = set(options.only.split(","))
+    options.window = max(1, math.ceil(options.window / 60)) * 60
+    options.parts = options.only.split(",")
+    unknown = set(options.parts) - set(PART_NAMES)
+    if unknown:
+        parser.error(f"--only knows {', '.join(PART_NAMES)}, not {', '.join(sorted(unknown))}")
+    return options
 
+
+def main():
+    options = parse_options()
     wait_for_window_manager()
     bench = Bench(options)
-    for megapixels in PHOTO_SIZES:
-        for variant in (1, 2):
-            bench.photo(megapixels, variant)
+    parts = {
+        "idle": bench.idle,
+        "frames": bench.first_frames,
+        "changes": lambda: {"photos": {size: bench.picture_changes(size) for size in (24, 48)},
+                            "no picture": bench.idle_stall_without_picture()},
+        "decode": lambda: {(size, mode): bench.decode(size, mode)
+                           for size in PHOTO_SIZES for mode in PICTURE_MODES},
+        "exit": bench.exit_times,
+        "starts": bench.start_failures,
+    }
     load_before = load_average()
-    idle = bench.idle() if "idle" in parts else None
-    frames = bench.first_frames() if "frames" in parts else None
-    changes = stall_idle = None
-    if "changes" in parts:
-        changes = {size: bench.picture_changes(size) for size in (24, 48)}
-        stall_idle = bench.idle_stall_without_picture()
-    decoding = None
-    if "decode" in parts:
-        decoding = {}
-        for size in PHOTO_SIZES:
-            for mode in PICTURE_MODES:
-                log(f"decode: {size} MP, {mode}")
-                decoding[(size, mode)] = bench.decode(size, mode)
-    print(table(options, idle, frames, changes, stall_idle, decoding, load_before, load_average()))
+    results, failures = {}, []
+    for name in PART_NAMES:
+        if name in options.parts:
+            log(f"{name}: starting")
+            try:
+                results[name] = parts[name]()
+            except Exception as error:  # the other parts still measure; the table says so
+                traceback.print_exc()
+                failures.append(f"{name}: {error}")
+    print(table(options, results, load_before, load_average()))
+    if failures:
+        print("\nNot measured, the bench failed: " + "; ".join(failures))
     shutil.rmtree(bench.scratch, ignore_errors=True)
+    sys.exit(1 if failures else 0)
 
 
 if __name__ == "__main__":

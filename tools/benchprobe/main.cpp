@@ -8,7 +8,10 @@
 //       starts PROGRAM and prints "pid N", then "window 0xID MS" when a window titled T is viewable,
 //       "hands MS" when a pixel of the hand colour shows, "picture MS" when the top-left corner
 //       shows a photo (neither white nor black), each counted from the exec or "never"; then
-//       waits for the program to end
+//       "watching done", and when the program ends "ended exit N" or "ended signal N" (before
+//       "watching done" if it ended while watched: the probe stops looking then)
+//   benchprobe find --title T [--timeout MS]
+//       prints "window 0xID" when a window titled T is viewable, or "window never"
 //   benchprobe change --window ID [--ping MS] [--timeout MS] [--after MS] -- TRIGGER [ARGS...]
 //       runs TRIGGER (a double-click, say) and prints "changed MS" when the window's top-left
 //       corner changes colour, counted from the end of TRIGGER; pings the window meanwhile and
@@ -152,6 +155,33 @@ void reportRoundTrips(const Pinger &pinger)
         percentile(99), trips.size(), pinger.unanswered());
 }
 
+// The program's end, if it has ended: how it ended, said as "ended exit N" or "ended signal N".
+class Ending
+{
+public:
+    explicit Ending(pid_t pid)
+        : m_pid(pid)
+    {
+    }
+
+    bool check(int flags = WNOHANG)
+    {
+        int status = 0;
+        if (!m_said && waitpid(m_pid, &status, flags) == m_pid) {
+            if (WIFSIGNALED(status))
+                say("ended signal %d\n", WTERMSIG(status));
+            else
+                say("ended exit %d\n", WEXITSTATUS(status));
+            m_said = true;
+        }
+        return m_said;
+    }
+
+private:
+    pid_t m_pid;
+    bool m_said = false;
+};
+
 int launch(const Options &options)
 {
     if (options.title.empty() || options.command.empty())
@@ -161,9 +191,10 @@ int launch(const Options &options)
     const Clock::time_point deadline = exec + options.timeout;
     const pid_t pid = start(options.command, true);
     say("pid %d\n", int(pid));
+    Ending ending(pid);
 
     std::optional<xcb_window_t> window;
-    while (!window && Clock::now() < deadline) {
+    while (!window && Clock::now() < deadline && !ending.check()) {
         window = display.findViewable(options.title);
         if (!window)
             std::this_thread::sleep_for(options.interval);
@@ -175,7 +206,7 @@ int launch(const Options &options)
         std::optional<double> hands, picture;
         const bool wantsHands = options.hands.has_value();
         while ((wantsHands && !hands) || (options.picture && !picture)) {
-            if (Clock::now() >= deadline)
+            if (Clock::now() >= deadline || ending.check())
                 break;
             if (const std::optional<Frame> frame = display.grab(*window)) {
                 if (wantsHands && !hands && frame->contains(*options.hands, 24)) {
@@ -195,8 +226,25 @@ int launch(const Options &options)
             say("picture never\n");
     }
     say("watching done\n");
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ending.check(0);
+    return 0;
+}
+
+int find(const Options &options)
+{
+    if (options.title.empty())
+        usage("find needs --title");
+    XDisplay display;
+    const Clock::time_point deadline = Clock::now() + options.timeout;
+    std::optional<xcb_window_t> window = display.findViewable(options.title);
+    while (!window && Clock::now() < deadline) {
+        std::this_thread::sleep_for(options.interval);
+        window = display.findViewable(options.title);
+    }
+    if (window)
+        say("window 0x%x\n", unsigned(*window));
+    else
+        say("window never\n");
     return 0;
 }
 
@@ -278,6 +326,8 @@ int main(int argc, char **argv)
         const Options options = parse(argc, argv, 2);
         if (what == "launch")
             return launch(options);
+        if (what == "find")
+            return find(options);
         if (what == "change")
             return change(options);
         if (what == "ping")
