@@ -229,6 +229,10 @@ void ClockWindow::promptForMissingPicture()
     // The entry keeps its path: the file may only be away for now, and the list shows the row as it
     // is stored, so that only a row the user changes and confirms replaces it.
     m_missingPrompted = true;
+    // A draw that found this file gone has asked about it already.
+    const QString *path = m_settings.picture(m_tick.pictureNumber());
+    if (path && *path == m_vanishedPicture)
+        return;
     choosePictures();
 }
 
@@ -277,8 +281,9 @@ void ClockWindow::tellAboutPicture(const FaceComposer::Result &result)
         break;
     case FaceComposer::Picture::Vanished:
         // Gone between the tick's look and the draw: say so and offer the list, once for the file
-        // until it shows again. Marked before the message, whose loop goes on drawing.
-        if (m_vanishedPicture == result.file.path)
+        // until it shows again, and not when the tick has asked about a missing picture already.
+        // Marked before the message, whose loop goes on drawing.
+        if (m_missingPrompted || m_vanishedPicture == result.file.path)
             break;
         m_vanishedPicture = result.file.path;
         QMessageBox::information(nullptr, tr("確認"), tr("指定されたファイルが存在しません。"));

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -326,6 +327,8 @@ private slots:
     void handColourFromTheMenu();
     void stayOnTopFromTheOptions();
     void missingPictureAndPickingAnother();
+    void pictureThatComesBackShows_data();
+    void pictureThatComesBackShows();
     void fileUnavailableAtStart_data();
     void fileUnavailableAtStart();
     void confirmedChangeSurvivesAKill_data();
@@ -572,6 +575,78 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
     QVERIFY(clock.waitForExit());
     QCOMPARE(clock.store().value("Files"), "1");
     QCOMPARE(clock.store().value("File1"), picture);
+}
+
+// A folder made only after start is in tst_picturefiles: the picture list that the clock opens at
+// start for it can't be closed reliably from outside under openbox.
+enum class ComesBack { FolderMadeAgain, LinkPointedElsewhere };
+
+void TestEndToEndClock::pictureThatComesBackShows_data()
+{
+    QTest::addColumn<ComesBack>("how");
+    QTest::newRow("folder removed and made again") << ComesBack::FolderMadeAgain;
+    QTest::newRow("linked folder pointed elsewhere") << ComesBack::LinkPointedElsewhere;
+}
+
+void TestEndToEndClock::pictureThatComesBackShows()
+{
+    QFETCH(ComesBack, how);
+    RunningClock clock("Left=200\nTop=100\nFiles=1\nG_Size=1\n");
+    // The picture is disk/pictures/picture.bmp; "disk" is a folder, or a link to one.
+    const QString path = clock.path("disk/pictures/picture.bmp");
+    {
+        QSettings store(clock.storeFile(), QSettings::IniFormat);
+        store.setValue("Locate/File1", path);
+    }
+    const QDir root(clock.path(""));
+    if (how == ComesBack::LinkPointedElsewhere) {
+        QVERIFY(root.mkpath("a/pictures") && root.mkpath("b/pictures"));
+        writePicture(clock.path("a/pictures/picture.bmp"), Yellow, Yellow);
+        writePicture(clock.path("b/pictures/picture.bmp"), Green, Green);
+        QVERIFY(QFile::link(clock.path("a"), clock.path("disk")));
+    } else if (how == ComesBack::FolderMadeAgain) {
+        QVERIFY(root.mkpath("disk/pictures"));
+        writePicture(path, Yellow, Yellow);
+    }
+    QVERIFY(clock.start("10:09:30"));
+    // The list opens once for a missing picture, and is cancelled once the window manager has
+    // placed it; it counts as closed when it has stayed away for a moment.
+    const auto cancelList = [&clock] {
+        const QString list = clock.waitForWindow("Graphics");
+        for (int click = 0; !list.isEmpty() && click < 5; ++click) {
+            QTest::qWait(700);
+            clickIn(list, 280 + 37, 216 + 12);
+            QTest::qWait(500);
+            if (clock.waitForWindow("Graphics", 100).isEmpty() && (QTest::qWait(500), true)
+                && clock.waitForWindow("Graphics", 100).isEmpty())
+                return true;
+        }
+        return false;
+    };
+
+    QVERIFY(clock.waitForPixel({5, 5}, Yellow));
+    if (how == ComesBack::FolderMadeAgain) {
+        QVERIFY(QDir(clock.path("disk")).removeRecursively());
+        QVERIFY2(cancelList(), "the picture list opens for the picture gone, and closes");
+    }
+
+    QElapsedTimer back;
+    back.start();
+    if (how == ComesBack::LinkPointedElsewhere) {
+        // Re-pointed in one step, as a link is replaced by a rename.
+        QVERIFY(QFile::link(clock.path("b"), clock.path("disk.new")));
+        QCOMPARE(::rename(QFile::encodeName(clock.path("disk.new")).constData(),
+                          QFile::encodeName(clock.path("disk")).constData()),
+                 0);
+    } else {
+        QVERIFY(root.mkpath("disk/pictures"));
+        writePicture(path, Green, Green);
+    }
+    QVERIFY2(clock.waitForPixel({5, 5}, Green), "the picture that came back shows");
+    QVERIFY2(back.elapsed() < 2500, qPrintable(QString("shown after %1 ms").arg(back.elapsed())));
+    // Nothing more was asked: no prompt beyond the one for each time it was missing.
+    QVERIFY(clock.waitForWindow("Graphics", 1000).isEmpty());
+    QVERIFY(clock.waitForWindow("確認", 100).isEmpty());
 }
 
 void TestEndToEndClock::fileUnavailableAtStart_data()
