@@ -446,6 +446,10 @@
         <source>velmora: ディスプレイ %1 に接続できません。</source>
         <translation>velmora: can&apos;t connect to the display %1.</translation>
     </message>
+    <message>
+        <source>velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。</source>
+        <translation>velmora: showing the clock on Wayland needs the package qt6-wayland.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>

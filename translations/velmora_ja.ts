@@ -439,6 +439,10 @@
         <source>velmora: ディスプレイ %1 に接続できません。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
