@@ -9,12 +9,42 @@
 #include "app/Platform.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+// Calls `react` with the receiver whenever `watched` (the application: any object) gets an event
+// of `type`, before the event goes on.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void(QObject *receiver)> react)
+        : m_type(type), m_react(std::move(react))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_react(receiver);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_react;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -73,6 +103,12 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationSignals::received, &window, &ClockWindow::endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      &ClockWindow::saveSettingsForSessionEnd);
+    // The session manager ends the program with a quit event, which closes every window: it ends
+    // the session as a signal does, so that a failed save never waits on a message box.
+    const EventWatch sessionEnd(&app, QEvent::Quit, [&window, &closed](QObject *) {
+        if (!closed)
+            window.endSession();
+    });
 
     window.load();
     if (commandLine.resetPosition())

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -173,7 +174,7 @@ void ClockWindow::load()
 void ClockWindow::loadUserDial()
 {
     const QString &file = m_settings.userDialFile;
-    if (file.isEmpty() || m_composer.loadUserDial(file, m_settings.userDialMask))
+    if (m_ending || file.isEmpty() || m_composer.loadUserDial(file, m_settings.userDialMask))
         return;
     if (!m_missingPrompted) {
         // Also keeps the tick from asking about a missing picture until the picture list is confirmed.
@@ -223,7 +224,7 @@ void ClockWindow::tick()
 
 void ClockWindow::promptForMissingPicture()
 {
-    if (m_missingPrompted)
+    if (m_missingPrompted || m_ending)
         return;
     // Raised before the dialog opens, so that ticks inside its loop don't open another.
     // The entry keeps its path: the file may only be away for now, and the list shows the row as it
@@ -267,6 +268,8 @@ bool ClockWindow::drawFace()
 
 void ClockWindow::tellAboutPicture(const FaceComposer::Result &result)
 {
+    if (m_ending)
+        return;
     switch (result.picture) {
     case FaceComposer::Picture::NoneListed:
     case FaceComposer::Picture::Missing: // the tick asks about it
@@ -277,7 +280,8 @@ void ClockWindow::tellAboutPicture(const FaceComposer::Result &result)
     case FaceComposer::Picture::Vanished:
         // Gone between the tick's look and the draw: say so and offer the list.
         QMessageBox::information(nullptr, tr("確認"), tr("指定されたファイルが存在しません。"));
-        choosePictures();
+        if (!m_ending)
+            choosePictures();
         break;
     case FaceComposer::Picture::Unreadable:
         reportUnreadablePicture(result.unreadableFile, result.reason);
@@ -303,7 +307,20 @@ void ClockWindow::endSession()
 {
     // Nobody may be there to click OK: a logout or a kill must not wait on a message box.
     const QScopedValueRollback toStandardError(m_reportOnStandardError, true);
+    m_ending = true;
+    m_tickTimer->stop();
+    // Before the main loop runs, QCoreApplication::quit() does nothing, and it never ends a
+    // dialog's own loop: each dialog is closed here, and the code after it opens no other.
+    closeOpenDialogs();
     close();
+}
+
+void ClockWindow::closeOpenDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 bool ClockWindow::saveSettingsForSessionEnd()
