@@ -9,16 +9,23 @@
 #include "app/Platform.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
+
+void printLine(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
 
 // Calls `react` with the receiver whenever `watched` (the application: any object) gets an event
 // of `type`, before the event goes on.
@@ -78,21 +85,25 @@ int main(int argc, char *argv[])
 
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (!instance.claim()) {
-        std::fprintf(stderr, "%s\n",
-                     QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。")
-                         .toLocal8Bit()
-                         .constData());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::OtherRaised:
+        printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
         return 0;
+    case SingleInstance::Claim::OtherNotRaised:
+        printLine(QCoreApplication::translate("main", "Velmora は既に起動していますが、前面に出せませんでした。"));
+        return 1;
+    case SingleInstance::Claim::Unlocked:
+        printLine(QCoreApplication::translate("main", "velmora: %1 ロックを使わずに起動します。").arg(instance.lockProblem()));
+        break;
+    case SingleInstance::Claim::Claimed:
+        break;
     }
 
     // Everything that can end the clock is connected before the load, which may open a dialog.
     Settings settings;
     ClockWindow window(settings);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, &instance] {
+        window.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
     });
     TerminationSignals termination;
     bool closed = false;
@@ -108,6 +119,14 @@ int main(int argc, char *argv[])
     const EventWatch sessionEnd(&app, QEvent::Quit, [&window, &closed](QObject *) {
         if (!closed)
             window.endSession();
+    });
+    // The dialogs offer no minimise button, but a window manager may minimise them all the same
+    // (openbox does, and takes the clock, which is off the task bar, along): a dialog comes back
+    // at once, and with it the clock.
+    const EventWatch noMinimisedDialog(&app, QEvent::WindowStateChange, [](QObject *receiver) {
+        auto *dialog = qobject_cast<QDialog *>(receiver);
+        if (dialog && dialog->isVisible() && dialog->isMinimized())
+            QTimer::singleShot(0, dialog, &QWidget::showNormal);
     });
 
     window.load();

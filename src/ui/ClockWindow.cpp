@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -321,6 +322,34 @@ void ClockWindow::closeOpenDialogs()
         if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
             dialog->reject();
     }
+}
+
+void ClockWindow::bringToFront(std::function<void(bool shown)> done)
+{
+    // showNormal() maps an iconified window again, which the window manager takes as a request to
+    // de-iconify it (and, with openbox, the dialogs that went with it).
+    showNormal();
+    raise();
+    activateWindow();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->showNormal();
+        modal->raise();
+        modal->activateWindow();
+    }
+    // The window manager maps the window in its own time; the answer waits for it, briefly.
+    const auto shown = [this] {
+        return windowHandle() && windowHandle()->isExposed() && !windowState().testFlag(Qt::WindowMinimized);
+    };
+    auto *poll = new QTimer(this);
+    const QDeadlineTimer deadline(2000);
+    connect(poll, &QTimer::timeout, this, [poll, deadline, shown, done = std::move(done)] {
+        if (!shown() && !deadline.hasExpired())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        done(shown());
+    });
+    poll->start(20);
 }
 
 bool ClockWindow::saveSettingsForSessionEnd()

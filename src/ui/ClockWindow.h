@@ -25,6 +25,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -46,6 +48,10 @@ public:
     // message open (even one of the load) is closed without its changes, none opens after it, and
     // a failed save is told on standard error, not in a message box that would hold the close up.
     void endSession();
+    // Shows the clock wherever it went (iconified by a window manager, behind other windows) and
+    // raises it and any dialog it has open. `done` learns, once the window system has shown it or
+    // a short wait is over, whether the clock is mapped now.
+    void bringToFront(std::function<void(bool shown)> done);
 
     // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
     void setTimeSource(ClockTick::TimeSource source);

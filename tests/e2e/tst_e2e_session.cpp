@@ -1,5 +1,5 @@
 // The clock's life as a session sees it, on the X server of run-under-xvfb: ended by a signal in
-// whatever state it is in.
+// whatever state it is in, and found again by a second start wherever a window manager put it.
 
 #include "RunningClock.h"
 
@@ -7,6 +7,29 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+namespace {
+
+// Whether the window is on screen: mapped, and in the window manager's normal state.
+bool isShown(const QString &window)
+{
+    return run("xwininfo", {"-id", window}).contains("IsViewable")
+        && run("xprop", {"-id", window, "WM_STATE"}).contains("window state: Normal");
+}
+
+bool waitUntilShown(const QString &window, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!isShown(window)) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
 
 class TestEndToEndSession : public QObject
 {
@@ -16,6 +39,8 @@ private slots:
     void initTestCase();
     void signalEndsTheClockDuringAStartUpDialog_data();
     void signalEndsTheClockDuringAStartUpDialog();
+    void secondStartBringsAMinimisedClockBack_data();
+    void secondStartBringsAMinimisedClockBack();
 };
 
 void TestEndToEndSession::initTestCase()
@@ -101,6 +126,42 @@ void TestEndToEndSession::signalEndsTheClockDuringAStartUpDialog()
         else
             QCOMPARE(stored.value("MColor"), "5"); // the default, now stored as text
     }
+}
+
+void TestEndToEndSession::secondStartBringsAMinimisedClockBack_data()
+{
+    QTest::addColumn<bool>("throughDialog"); // else the clock itself is minimised
+    QTest::newRow("a dialog minimised") << true;
+    QTest::newRow("the clock minimised") << false;
+}
+
+void TestEndToEndSession::secondStartBringsAMinimisedClockBack()
+{
+    QFETCH(bool, throughDialog);
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY(waitUntilShown(clock.window, 5000));
+
+    if (throughDialog) {
+        const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, "Option");
+        QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
+        xdotool({"windowminimize", dialog});
+        // Openbox minimises the clock along with its dialog; both come back at once.
+        QVERIFY2(waitUntilShown(dialog, 3000), "the dialog comes back");
+        QVERIFY2(waitUntilShown(clock.window, 3000), "the clock comes back with it");
+    } else {
+        xdotool({"windowminimize", clock.window});
+        QTRY_VERIFY(run("xprop", {"-id", clock.window, "WM_STATE"}).contains("window state: Iconic"));
+    }
+
+    const auto [status, standardError] = clock.startAgain();
+    // Said only once the clock is back on screen: it is there as soon as the second start ends.
+    QVERIFY2(isShown(clock.window), qPrintable(run("xprop", {"-id", clock.window, "WM_STATE"})));
+    QCOMPARE(status, 0);
+    QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
 }
 
 QTEST_MAIN(TestEndToEndSession)
