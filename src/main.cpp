@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -25,6 +26,17 @@ namespace {
 void printLine(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Ends the process without tearing Qt down. The settings are saved by then; what Qt would do on
+// the way out costs seconds for nothing: the destruction of its font database starts fontconfig,
+// which a clock that draws no text never needed, and it reads every font on the system.
+[[noreturn]] void endProcess(int status, SingleInstance &instance)
+{
+    instance.release();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 // Calls `react` with the receiver whenever `watched` (the application: any object) gets an event
@@ -88,10 +100,10 @@ int main(int argc, char *argv[])
     switch (instance.claim()) {
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
-        return 0;
+        endProcess(0, instance);
     case SingleInstance::Claim::OtherNotRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動していますが、前面に出せませんでした。"));
-        return 1;
+        endProcess(1, instance);
     case SingleInstance::Claim::Unlocked:
         printLine(QCoreApplication::translate("main", "velmora: %1 ロックを使わずに起動します。").arg(instance.lockProblem()));
         break;
@@ -134,7 +146,7 @@ int main(int argc, char *argv[])
         window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // Closed while a dialog of the load was open: the main loop would never be told to quit.
     if (closed)
-        return 0;
+        endProcess(0, instance);
     window.show();
-    return app.exec();
+    endProcess(app.exec(), instance);
 }
