@@ -130,32 +130,46 @@ void TestEndToEndSession::signalEndsTheClockDuringAStartUpDialog()
 
 void TestEndToEndSession::secondStartBringsAMinimisedClockBack_data()
 {
-    QTest::addColumn<bool>("throughDialog"); // else the clock itself is minimised
-    QTest::newRow("a dialog minimised") << true;
-    QTest::newRow("the clock minimised") << false;
+    QTest::addColumn<QString>("minimised");
+    QTest::newRow("the options dialog") << "Option";
+    QTest::newRow("the dial dialog at start") << "オリジナル文字盤";
+    QTest::newRow("the clock") << "";
 }
 
 void TestEndToEndSession::secondStartBringsAMinimisedClockBack()
 {
-    QFETCH(bool, throughDialog);
-    RunningClock clock("Left=200\nTop=100\n");
-    QVERIFY(clock.start("10:09:30"));
-    QVERIFY(waitUntilShown(clock.window, 5000));
+    QFETCH(QString, minimised);
+    const bool atStart = minimised == "オリジナル文字盤";
+    RunningClock clock(atStart ? "Left=200\nTop=100\nO_Moji=1\nO_Moji_Num=3\nO_Moji_File=/missing.bmp\n"
+                               : "Left=200\nTop=100\n");
+    QString dialog;
+    if (atStart) {
+        // Open before the clock shows.
+        QVERIFY(clock.launch("10:09:30"));
+        dialog = clock.waitForWindow(minimised, 15000);
+    } else {
+        QVERIFY(clock.start("10:09:30"));
+        QVERIFY(waitUntilShown(clock.window, 5000));
+        if (!minimised.isEmpty())
+            dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, minimised);
+    }
 
-    if (throughDialog) {
-        const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, "Option");
-        QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
+    if (!minimised.isEmpty()) {
+        QVERIFY2(!dialog.isEmpty(), qPrintable(minimised + " opens"));
         xdotool({"windowminimize", dialog});
         // Openbox minimises the clock along with its dialog; both come back at once.
         QVERIFY2(waitUntilShown(dialog, 3000), "the dialog comes back");
-        QVERIFY2(waitUntilShown(clock.window, 3000), "the clock comes back with it");
+        if (!atStart)
+            QVERIFY2(waitUntilShown(clock.window, 3000), "the clock comes back with it");
     } else {
         xdotool({"windowminimize", clock.window});
         QTRY_VERIFY(run("xprop", {"-id", clock.window, "WM_STATE"}).contains("window state: Iconic"));
     }
 
     const auto [status, standardError] = clock.startAgain();
-    // Said only once the clock is back on screen: it is there as soon as the second start ends.
+    // Said only once the clock is on screen: it is there as soon as the second start ends.
+    if (atStart)
+        QVERIFY(clock.waitForClock());
     QVERIFY2(isShown(clock.window), qPrintable(run("xprop", {"-id", clock.window, "WM_STATE"})));
     QCOMPARE(status, 0);
     QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
