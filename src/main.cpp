@@ -9,12 +9,61 @@
 #include "app/Platform.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+void printLine(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Ends the process without tearing Qt down. The settings are saved by then; what Qt would do on
+// the way out costs seconds for nothing: the destruction of its font database starts fontconfig,
+// which a clock that draws no text never needed, and it reads every font on the system.
+[[noreturn]] void endProcess(int status, SingleInstance &instance)
+{
+    instance.release();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+// Calls `react` with the receiver whenever `watched` (the application: any object) gets an event
+// of `type`, before the event goes on.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void(QObject *receiver)> react)
+        : m_type(type), m_react(std::move(react))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_react(receiver);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_react;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -38,6 +87,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    commandLine.releaseDisplay(); // Qt has its own connection to the X server now
     importBmpPlugin(); // every BMP the clock shows goes through the project's own reader
     QApplication::setWindowIcon(Artwork::programIcon());
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
@@ -47,21 +97,25 @@ int main(int argc, char *argv[])
 
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (!instance.claim()) {
-        std::fprintf(stderr, "%s\n",
-                     QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。")
-                         .toLocal8Bit()
-                         .constData());
-        return 0;
+    switch (instance.claim()) {
+    case SingleInstance::Claim::OtherRaised:
+        printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
+        endProcess(0, instance);
+    case SingleInstance::Claim::OtherNotRaised:
+        printLine(QCoreApplication::translate("main", "Velmora は既に起動していますが、前面に出せませんでした。"));
+        endProcess(1, instance);
+    case SingleInstance::Claim::Unlocked:
+        printLine(QCoreApplication::translate("main", "velmora: %1 ロックを使わずに起動します。").arg(instance.lockProblem()));
+        break;
+    case SingleInstance::Claim::Claimed:
+        break;
     }
 
     // Everything that can end the clock is connected before the load, which may open a dialog.
     Settings settings;
     ClockWindow window(settings);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, &instance] {
+        window.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
     });
     TerminationSignals termination;
     bool closed = false;
@@ -72,13 +126,27 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationSignals::received, &window, &ClockWindow::endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      &ClockWindow::saveSettingsForSessionEnd);
+    // The session manager ends the program with a quit event, which closes every window: it ends
+    // the session as a signal does, so that a failed save never waits on a message box.
+    const EventWatch sessionEnd(&app, QEvent::Quit, [&window, &closed](QObject *) {
+        if (!closed)
+            window.endSession();
+    });
+    // The dialogs offer no minimise button, but a window manager may minimise them all the same
+    // (openbox does, and takes the clock, which is off the task bar, along): a dialog comes back
+    // at once, and with it the clock.
+    const EventWatch noMinimisedDialog(&app, QEvent::WindowStateChange, [](QObject *receiver) {
+        auto *dialog = qobject_cast<QDialog *>(receiver);
+        if (dialog && dialog->isVisible() && dialog->isMinimized())
+            QTimer::singleShot(0, dialog, &QWidget::showNormal);
+    });
 
     window.load();
     if (commandLine.resetPosition())
         window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // Closed while a dialog of the load was open: the main loop would never be told to quit.
     if (closed)
-        return 0;
+        endProcess(0, instance);
     window.show();
-    return app.exec();
+    endProcess(app.exec(), instance);
 }

@@ -79,7 +79,8 @@ void TestOriginalDialDialog::form()
                                                 QGuiApplication::primaryScreen()->availableGeometry()));
     QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // an ordinary window that can be resized
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    // Not minimised: the window manager would take the clock, which is off the task bar, along.
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QCOMPARE(dialog.ui->maskGroup->title(), "Mask Color");
     QCOMPARE(dialog.ui->maskBlack->text(), "Black");
     QCOMPARE(dialog.ui->maskWhite->text(), "White");

@@ -1,5 +1,6 @@
 #include "app/Platform.h"
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void choosePlatform();
     void missingDisplay_data();
     void missingDisplay();
+    void refusedConnectionIsTriedAgain_data();
+    void refusedConnectionIsTriedAgain();
 };
 
 void TestPlatform::choosePlatform_data()
@@ -63,20 +66,28 @@ void TestPlatform::missingDisplay_data()
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("waylandPlugin"); // whether Qt's Wayland platform is installed
     QTest::addColumn<bool>("missing");
     // No X server answers on a display this high.
     const QString deadDisplay = QStringLiteral("DISPLAY=:9731");
-    QTest::newRow("nothing at all") << QStringList{} << QString() << QString() << true;
-    QTest::newRow("DISPLAY empty") << QStringList{"DISPLAY="} << QString() << QString() << true;
-    QTest::newRow("no server at DISPLAY") << QStringList{deadDisplay} << QString() << QString() << true;
-    QTest::newRow("no server at -display") << QStringList{} << QString() << ":9731" << true;
+    QTest::newRow("nothing at all") << QStringList{} << QString() << QString() << true << true;
+    QTest::newRow("DISPLAY empty") << QStringList{"DISPLAY="} << QString() << QString() << true << true;
+    QTest::newRow("no server at DISPLAY") << QStringList{deadDisplay} << QString() << QString() << true << true;
+    QTest::newRow("no server at -display") << QStringList{} << QString() << ":9731" << true << true;
     QTest::newRow("xcb asked for, no DISPLAY") << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"}
-                                               << QString() << QString() << true;
-    QTest::newRow("-platform xcb, no DISPLAY") << QStringList{"QT_QPA_PLATFORM=offscreen"} << "xcb" << QString() << true;
-    QTest::newRow("Wayland alone: Qt runs there") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString() << QString()
-                                                  << false;
-    QTest::newRow("offscreen needs none") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QString() << QString() << false;
-    QTest::newRow("-platform offscreen needs none") << QStringList{deadDisplay} << "offscreen" << QString() << false;
+                                               << QString() << QString() << true << true;
+    QTest::newRow("-platform xcb, no DISPLAY") << QStringList{"QT_QPA_PLATFORM=offscreen"} << "xcb" << QString()
+                                               << true << true;
+    QTest::newRow("Wayland alone: Qt runs there") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString()
+                                                  << QString() << true << false;
+    QTest::newRow("Wayland alone without qt6-wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString()
+                                                       << QString() << false << true;
+    QTest::newRow("wayland asked for without qt6-wayland") << QStringList{"QT_QPA_PLATFORM=wayland", deadDisplay}
+                                                           << QString() << QString() << false << true;
+    QTest::newRow("offscreen needs none") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QString() << QString()
+                                          << false << false;
+    QTest::newRow("-platform offscreen needs none") << QStringList{deadDisplay} << "offscreen" << QString() << false
+                                                    << false;
 }
 
 void TestPlatform::missingDisplay()
@@ -84,10 +95,60 @@ void TestPlatform::missingDisplay()
     QFETCH(QStringList, environment);
     QFETCH(QString, platform);
     QFETCH(QString, display);
+    QFETCH(bool, waylandPlugin);
     QFETCH(bool, missing);
-    const QString reason = ::missingDisplay(environmentOf(environment), platform, display);
-    QCOMPARE(!reason.isEmpty(), missing);
-    QVERIFY2(!reason.contains(u'\n'), qPrintable(reason)); // one line
+    DisplayProbe probe;
+    probe.hasPlugin = [waylandPlugin](const QString &name) { return name == u"wayland" && waylandPlugin; };
+    probe.patience = std::chrono::milliseconds(100);
+    const DisplayCheck check = checkDisplay(environmentOf(environment), platform, display, probe);
+    QCOMPARE(!check.missing.isEmpty(), missing);
+    QVERIFY2(!check.missing.contains(u'\n'), qPrintable(check.missing)); // one line
+    if (missing && !waylandPlugin)
+        QVERIFY2(check.missing.contains("qt6-wayland"), qPrintable(check.missing)); // what to install
+    QVERIFY(!check.connection);
+}
+
+void TestPlatform::refusedConnectionIsTriedAgain_data()
+{
+    QTest::addColumn<int>("refusals"); // before the server takes the connection; -1: it never does
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("taken at once") << 0 << true;
+    QTest::newRow("refused once, as by a server in mid-reset") << 1 << true;
+    QTest::newRow("refused for a while") << 6 << true;
+    QTest::newRow("refused for good") << -1 << false;
+}
+
+void TestPlatform::refusedConnectionIsTriedAgain()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, connected);
+    int attempts = 0;
+    int open = 0; // connections the check holds
+    DisplayProbe probe;
+    probe.patience = std::chrono::milliseconds(1500);
+    probe.connect = [&](const QString &display) -> std::shared_ptr<void> {
+        ++attempts;
+        if (display != ":5" || refusals < 0 || attempts <= refusals)
+            return nullptr;
+        ++open;
+        return std::shared_ptr<void>(&open, [](void *count) { --*static_cast<int *>(count); });
+    };
+    QElapsedTimer took;
+    took.start();
+    DisplayCheck check = checkDisplay(environmentOf({"DISPLAY=:5"}), QString(), QString(), probe);
+    QCOMPARE(check.missing.isEmpty(), connected);
+    if (connected) {
+        QCOMPARE(attempts, refusals + 1);
+        // The connection stays open for as long as the check's result holds it.
+        QCOMPARE(open, 1);
+        check.connection.reset();
+        QCOMPARE(open, 0);
+    } else {
+        // Tried again and again, at a pace that does not flood the server, for the time allowed.
+        QVERIFY2(took.elapsed() >= 1500, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(attempts >= 5 && attempts <= 40, qPrintable(QString::number(attempts)));
+        QVERIFY(check.missing.contains(":5"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -446,6 +446,10 @@
         <source>velmora: ディスプレイ %1 に接続できません。</source>
         <translation>velmora: can&apos;t connect to the display %1.</translation>
     </message>
+    <message>
+        <source>velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。</source>
+        <translation>velmora: showing the clock on Wayland needs the package qt6-wayland.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
@@ -467,10 +471,41 @@
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation>Can't create the lock file %1 (its folder is not writable).</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません。</source>
+        <translation>Can't create the lock file %1.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation>The lock file %1 is a folder.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
+        <translation>Process %2, which holds the lock file %1, does not answer.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を読めません。</source>
+        <translation>Can't read the lock file %1.</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Velmora は既に起動しています。そちらを前面に出しました。</source>
         <translation>Velmora is already running; it has been brought to the front.</translation>
+    </message>
+    <message>
+        <source>Velmora は既に起動していますが、前面に出せませんでした。</source>
+        <translation>Velmora is already running, but could not be brought to the front.</translation>
+    </message>
+    <message>
+        <source>velmora: %1 ロックを使わずに起動します。</source>
+        <translation>velmora: %1 Starting without the lock.</translation>
     </message>
 </context>
 </TS>

@@ -439,6 +439,10 @@
         <source>velmora: ディスプレイ %1 に接続できません。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettingsStore</name>
@@ -458,9 +462,40 @@
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を読めません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Velmora は既に起動しています。そちらを前面に出しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmora は既に起動していますが、前面に出せませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 ロックを使わずに起動します。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -80,11 +80,12 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return badArguments(tr("不明な引数です: %1").arg(parser.positionalArguments().join(u' ')));
     m_resetPosition = parser.isSet(resetPosition);
-    const QString missing = missingDisplay(QProcessEnvironment::systemEnvironment(), parser.value(platform),
-                                           parser.value(display));
-    if (!missing.isEmpty()) {
-        print(stderr, missing + u'\n');
+    DisplayCheck check = checkDisplay(QProcessEnvironment::systemEnvironment(), parser.value(platform),
+                                      parser.value(display));
+    if (!check.missing.isEmpty()) {
+        print(stderr, check.missing + u'\n');
         return Failure;
     }
+    m_displayConnection = std::move(check.connection);
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class CommandLine
@@ -27,7 +28,10 @@ public:
 
     // The clock starts in the top-left corner of the primary screen, not at its stored place.
     bool resetPosition() const { return m_resetPosition; }
+    // Closes the display check's connection to the X server, once Qt has its own.
+    void releaseDisplay() { m_displayConnection.reset(); }
 
 private:
     bool m_resetPosition = false;
+    std::shared_ptr<void> m_displayConnection;
 };

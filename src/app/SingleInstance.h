@@ -1,28 +1,61 @@
 #pragma once
 
+#include <QList>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
 
-// One clock per user: a lock file in the user's runtime folder says that a clock runs, and a local
-// server beside it lets a second start ask that clock to come to the front. A lock left by a
-// crashed clock names a process that is gone, and is taken over.
+#include <chrono>
+
+class QLocalSocket;
+
+// One clock per user. A clock listens on a local socket in the user's runtime folder; a second
+// start asks it there to come to the front and waits for its answer. Only that answer proves that
+// a clock runs: a lock file beside the socket keeps two quick starts apart, but a lock can be left
+// by a crash, name a process that has since reused its number (every start inside a PID namespace
+// is process 1), or be impossible to take at all (a full or read-only folder). When no clock
+// answers, the clock starts whatever the lock says, taking the lock over where nobody holds it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
-public:
-    // `folder`: where the lock and the server's socket live (the runtime folder).
-    explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
 
-    // True when no other clock runs: this one now holds the lock and listens. False when another
-    // does; it has been asked to come to the front.
-    bool claim();
+public:
+    enum class Claim {
+        Claimed,        // no other clock: this one holds the lock and listens
+        Unlocked,       // no other clock answers, but the lock could not be used (lockProblem())
+        OtherRaised,    // another clock answered that it is at the front now
+        OtherNotRaised, // another clock answered, but could not bring itself to the front
+    };
+
+    // `folder`: where the lock and the socket live (the runtime folder).
+    explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Finds out whether another clock runs, waiting up to `answerWait` for its answer, and
+    // otherwise takes the lock where it can and listens for later starts.
+    Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(5));
+    // Why the lock was not used, in one line (after Claim::Unlocked).
+    QString lockProblem() const { return m_lockProblem; }
+
+    // Answers every start that has asked to see the clock and is waiting: `shown` says whether
+    // the clock is now mapped and raised.
+    void answerRaise(bool shown);
+    // Gives up the lock and the socket, as the clock ends.
+    void release();
 
 signals:
+    // A later start asks the clock to come to the front; answerRaise() tells it how that went.
     void raiseRequested();
 
 private:
+    void listen();
+    QString describeLockProblem(QLockFile::LockError error) const;
+
+    QString m_lockPath;
     QLockFile m_lock;
     QLocalServer m_server;
     QString m_socketPath;
+    QString m_lockProblem;
+    QList<QPointer<QLocalSocket>> m_waiting;
 };

@@ -16,9 +16,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -173,7 +175,7 @@ void ClockWindow::load()
 void ClockWindow::loadUserDial()
 {
     const QString &file = m_settings.userDialFile;
-    if (file.isEmpty() || m_composer.loadUserDial(file, m_settings.userDialMask))
+    if (m_ending || file.isEmpty() || m_composer.loadUserDial(file, m_settings.userDialMask))
         return;
     if (!m_missingPrompted) {
         // Also keeps the tick from asking about a missing picture until the picture list is confirmed.
@@ -223,7 +225,7 @@ void ClockWindow::tick()
 
 void ClockWindow::promptForMissingPicture()
 {
-    if (m_missingPrompted)
+    if (m_missingPrompted || m_ending)
         return;
     // Raised before the dialog opens, so that ticks inside its loop don't open another.
     // The entry keeps its path: the file may only be away for now, and the list shows the row as it
@@ -271,6 +273,8 @@ bool ClockWindow::drawFace()
 
 void ClockWindow::tellAboutPicture(const FaceComposer::Result &result)
 {
+    if (m_ending)
+        return;
     switch (result.picture) {
     case FaceComposer::Picture::NoneListed:
     case FaceComposer::Picture::Missing: // the tick asks about it
@@ -287,7 +291,8 @@ void ClockWindow::tellAboutPicture(const FaceComposer::Result &result)
             break;
         m_vanishedPicture = result.file.path;
         QMessageBox::information(nullptr, tr("確認"), tr("指定されたファイルが存在しません。"));
-        choosePictures();
+        if (!m_ending)
+            choosePictures();
         break;
     case FaceComposer::Picture::Unreadable:
         reportUnreadablePicture(result.file, result.reason);
@@ -313,7 +318,48 @@ void ClockWindow::endSession()
 {
     // Nobody may be there to click OK: a logout or a kill must not wait on a message box.
     const QScopedValueRollback toStandardError(m_reportOnStandardError, true);
+    m_ending = true;
+    m_tickTimer->stop();
+    // Before the main loop runs, QCoreApplication::quit() does nothing, and it never ends a
+    // dialog's own loop: each dialog is closed here, and the code after it opens no other.
+    closeOpenDialogs();
     close();
+}
+
+void ClockWindow::closeOpenDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+void ClockWindow::bringToFront(std::function<void(bool shown)> done)
+{
+    // showNormal() maps an iconified window again, which the window manager takes as a request to
+    // de-iconify it (and, with openbox, the dialogs that went with it).
+    showNormal();
+    raise();
+    activateWindow();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->showNormal();
+        modal->raise();
+        modal->activateWindow();
+    }
+    // The window manager maps the window in its own time; the answer waits for it, briefly.
+    const auto shown = [this] {
+        return windowHandle() && windowHandle()->isExposed() && !windowState().testFlag(Qt::WindowMinimized);
+    };
+    auto *poll = new QTimer(this);
+    const QDeadlineTimer deadline(2000);
+    connect(poll, &QTimer::timeout, this, [poll, deadline, shown, done = std::move(done)] {
+        if (!shown() && !deadline.hasExpired())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        done(shown());
+    });
+    poll->start(20);
 }
 
 bool ClockWindow::saveSettingsForSessionEnd()

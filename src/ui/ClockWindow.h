@@ -25,6 +25,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -42,9 +44,14 @@ public:
     // a faulty store opens a dialog here, so whatever must be able to close the clock (the
     // termination signals) is connected before this is called.
     void load();
-    // Closes the clock for a logout or a termination signal: a failed save is told on standard
-    // error, not in a message box that would hold the close up.
+    // Closes the clock for a logout or a termination signal, from any state: every dialog and
+    // message open (even one of the load) is closed without its changes, none opens after it, and
+    // a failed save is told on standard error, not in a message box that would hold the close up.
     void endSession();
+    // Shows the clock wherever it went (iconified by a window manager, behind other windows) and
+    // raises it and any dialog it has open. `done` learns, once the window system has shown it or
+    // a short wait is over, whether the clock is mapped now.
+    void bringToFront(std::function<void(bool shown)> done);
 
     // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
     void setTimeSource(ClockTick::TimeSource source);
@@ -99,6 +106,9 @@ protected:
 
 private:
     void createMenu();
+    // Rejects every dialog and message box of the program that is open, so that each modal loop,
+    // even one run before the main loop, returns.
+    static void closeOpenDialogs();
     void loadUserDial();
     void promptForMissingPicture();
     // Draws the face for the time the tick sampled last, shows what changed, and then tells the
@@ -126,4 +136,5 @@ private:
     QString m_vanishedPicture;      // the last file told as gone, until a picture shows
     bool m_reportShowing = false;
     bool m_reportOnStandardError = false; // while the session ends
+    bool m_ending = false;                // the session ends: no dialog opens any more
 };

@@ -23,8 +23,9 @@ OriginalDialDialog::OriginalDialDialog(const Settings &settings, const ImageList
     , m_dials(originalDials)
     , m_mask(settings.userDialMask)
 {
-    // Not a fixed dialog but an ordinary window, which can be resized, minimised and maximised.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+    // Not a fixed dialog but an ordinary window, which can be resized and maximised. Not minimised:
+    // the window manager would take the clock, which is off the task bar, along with it.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
     setFont(formFont());

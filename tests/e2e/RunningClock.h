@@ -1,0 +1,253 @@
+#pragma once
+
+// The real program, started on the X server of run-under-xvfb with a store and a time of the
+// test's choosing, and what a user sees of it: its window, its dialogs and the store it leaves.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <utility>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    return run("xdotool", arguments);
+}
+
+// Waits for the window manager that run-under-xvfb starts beside the test.
+bool waitForWindowManager()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+        if (waited.elapsed() > 10000)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+class RunningClock
+{
+public:
+    explicit RunningClock(const QByteArray &storeLines)
+    {
+        QDir().mkpath(m_dir.filePath("Kestrune"));
+        QFile store(storeFile());
+        store.open(QIODevice::WriteOnly);
+        store.write("[Locate]\n" + storeLines);
+    }
+
+    ~RunningClock()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString storeFile() const { return m_dir.filePath("Kestrune/0021.conf"); }
+
+    bool start(const QString &time, const QStringList &moreEnvironment = {})
+    {
+        return launch(time, moreEnvironment) && waitForClock();
+    }
+
+    // Starts the program with its clock set to `time` (it runs on from there), with
+    // `moreEnvironment` ("NAME=value") added. libfaketime is preloaded into the program itself, so
+    // that signals reach it. The runtime folder, where a running clock is found, is the test's own.
+    bool launch(const QString &time, const QStringList &moreEnvironment = {})
+    {
+        const QStringList faketime =
+            QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs).replaceInStrings(
+                QRegularExpression("^(.*)$"), "/usr/lib/\\1/faketime/libfaketime.so.1");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &library : faketime) {
+            if (QFile::exists(library))
+                environment.insert("LD_PRELOAD", library);
+        }
+        environment.insert("FAKETIME", "@2026-12-15 " + time);
+        environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        environment.insert("XDG_CONFIG_HOME", m_dir.path());
+        const QString runtime = m_dir.filePath("runtime");
+        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("TZ", "UTC");
+        environment.remove("QT_QPA_PLATFORM");
+        for (const QString &setting : moreEnvironment)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        if (!environment.contains("LD_PRELOAD"))
+            return false;
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(qEnvironmentVariable("VELMORA"), {});
+        return m_process.waitForStarted();
+    }
+
+    // Waits for the clock's window.
+    bool waitForClock()
+    {
+        // A clock started again may get the window id of the one before it.
+        window.clear();
+        window = waitForWindow("Velmora", 15000);
+        return !window.isEmpty();
+    }
+
+    // Waits for a window of the program titled `title` other than the clock, and returns it.
+    QString waitForWindow(const QString &title, int milliseconds = 5000) const
+    {
+        const QString pid = QString::number(m_process.processId());
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < milliseconds) {
+            QStringList found = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^" + title + "$"})
+                                    .split('\n', Qt::SkipEmptyParts);
+            found.removeAll(window);
+            if (!found.isEmpty())
+                return found.first();
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
+    // Starts the program once more beside the running one, as a user would, and waits for it to end.
+    std::pair<int, QString> startAgain() const
+    {
+        QProcess again;
+        again.setProcessEnvironment(m_process.processEnvironment());
+        again.start(qEnvironmentVariable("VELMORA"), {});
+        if (!again.waitForFinished(10000) || again.exitStatus() != QProcess::NormalExit)
+            return {-1, {}};
+        return {again.exitCode(), QString::fromLocal8Bit(again.readAllStandardError())};
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    bool waitForExit()
+    {
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
+
+    void signal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+
+    bool killAtOnce()
+    {
+        signal(SIGKILL);
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::CrashExit;
+    }
+
+    QRect geometry() const
+    {
+        const QString info = run("xwininfo", {"-id", window});
+        const auto number = [&info](const QString &label) {
+            const qsizetype at = info.indexOf(label);
+            return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+        };
+        return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                number("Height:")};
+    }
+
+    QString property(const QString &name) const { return run("xprop", {"-id", window, name}); }
+
+    QImage face() const
+    {
+        const QRect where = geometry();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Waits until the face shows `colour` at `point`.
+    bool waitForPixel(QPoint point, QRgb colour) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            if (face().pixel(point) == colour)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    void clickFace(QPoint at, const QStringList &click) const
+    {
+        const QRect where = geometry();
+        xdotool(QStringList{"mousemove", QString::number(where.x() + at.x()), QString::number(where.y() + at.y())}
+                + click);
+    }
+
+    // Drags the face from `at` by `by` screen pixels in small steps `stepMs` apart, as a hand does,
+    // resting `restMs` halfway; the window manager takes over after the first few pixels.
+    void drag(QPoint at, QPoint by, int stepMs = 30, int restMs = 0) const
+    {
+        const QPoint press = geometry().topLeft() + at;
+        clickFace(at, {"mousedown", "1"});
+        const int steps = 20;
+        for (int step = 1; step <= steps; ++step) {
+            QTest::qWait(step == steps / 2 + 1 ? restMs : stepMs);
+            const QPoint to = press + by * step / steps;
+            xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+        }
+        QTest::qWait(200);
+        xdotool({"mouseup", "1"});
+        QTest::qWait(300);
+    }
+
+    void quitFromMenu() const
+    {
+        clickFace({64, 64}, {"click", "3"});
+        QTest::qWait(500);
+        xdotool({"key", "Up", "Return"}); // the last entry: 終了
+    }
+
+    QMap<QString, QString> store() const
+    {
+        QSettings settings(storeFile(), QSettings::IniFormat);
+        settings.beginGroup("Locate");
+        QMap<QString, QString> values;
+        for (const QString &name : settings.childKeys())
+            values.insert(name, settings.value(name).toString());
+        return values;
+    }
+
+    // Opens an entry of the face's menu with the keys that reach it (the keyboard skips disabled
+    // entries and separators), and waits for the dialog titled `title`.
+    QString openFromMenu(const QStringList &keys, const QString &title) const
+    {
+        clickFace({64, 64}, {"click", "3"});
+        QTest::qWait(400);
+        xdotool(QStringList{"key"} + keys + QStringList{"Return"});
+        return waitForWindow(title);
+    }
+
+    QString window;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+} // namespace

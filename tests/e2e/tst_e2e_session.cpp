@@ -1,0 +1,182 @@
+// The clock's life as a session sees it, on the X server of run-under-xvfb: ended by a signal in
+// whatever state it is in, and found again by a second start wherever a window manager put it.
+
+#include "RunningClock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Whether the window is on screen: mapped, and in the window manager's normal state.
+bool isShown(const QString &window)
+{
+    return run("xwininfo", {"-id", window}).contains("IsViewable")
+        && run("xprop", {"-id", window, "WM_STATE"}).contains("window state: Normal");
+}
+
+bool waitUntilShown(const QString &window, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!isShown(window)) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestEndToEndSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void signalEndsTheClockDuringAStartUpDialog_data();
+    void signalEndsTheClockDuringAStartUpDialog();
+    void secondStartBringsAMinimisedClockBack_data();
+    void secondStartBringsAMinimisedClockBack();
+};
+
+void TestEndToEndSession::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("VELMORA"), "VELMORA names the program to start");
+    QVERIFY2(waitForWindowManager(), "no window manager came up");
+}
+
+void TestEndToEndSession::signalEndsTheClockDuringAStartUpDialog_data()
+{
+    QTest::addColumn<QString>("store");  // what the store is
+    QTest::addColumn<QString>("dialog"); // the title of what opens before the clock shows
+    QTest::addColumn<int>("signalNumber");
+
+    const QList<std::pair<const char *, const char *>> states = {
+        {"missing dial", "オリジナル文字盤"}, {"FIFO", "Velmora"},     {"folder", "Velmora"},
+        {"link to /dev/zero", "Velmora"},    {"too large", "Velmora"}, {"wrong type", "Velmora"},
+    };
+    const QList<std::pair<const char *, int>> signalNumbers = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},
+                                                               {"SIGHUP", SIGHUP}};
+    for (const auto &[store, dialog] : states) {
+        for (const auto &[name, number] : signalNumbers)
+            QTest::addRow("%s, %s", store, name) << QString(store) << QString::fromUtf8(dialog) << number;
+    }
+}
+
+void TestEndToEndSession::signalEndsTheClockDuringAStartUpDialog()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, dialog);
+    QFETCH(int, signalNumber);
+
+    const QByteArray tooLarge = "Left=7\n" + QByteArray(70 * 1024, ';') + '\n';
+    RunningClock clock(store == "missing dial" ? QByteArray("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=/missing.bmp\n")
+                       : store == "wrong type" ? QByteArray("Left=200\nMColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n")
+                       : store == "too large"  ? tooLarge
+                                               : QByteArray());
+    const QByteArray path = QFile::encodeName(clock.storeFile());
+    const QByteArray before = [&] {
+        QFile file(clock.storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    if (store == "FIFO" || store == "folder" || store == "link to /dev/zero") {
+        QVERIFY(QFile::remove(clock.storeFile()));
+        if (store == "FIFO")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (store == "folder")
+            QVERIFY(QDir().mkdir(clock.storeFile()));
+        else
+            QVERIFY(QFile::link("/dev/zero", clock.storeFile()));
+    }
+
+    QVERIFY(clock.launch("10:09:30"));
+    const QString shown = clock.waitForWindow(dialog, 15000);
+    QVERIFY2(!shown.isEmpty(), qPrintable(dialog + " opens before the clock"));
+    QVERIFY(clock.isRunning());
+
+    QElapsedTimer took;
+    took.start();
+    clock.signal(signalNumber);
+    QVERIFY(clock.waitForExit());
+    QVERIFY2(took.elapsed() < 1000, qPrintable(QString("ended after %1 ms").arg(took.elapsed())));
+
+    // Saved where the store is the clock's to write; a store that is not one is left as it was.
+    const QFileInfo info(clock.storeFile());
+    if (store == "FIFO") {
+        struct stat status = {};
+        QCOMPARE(::lstat(path.constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    } else if (store == "folder") {
+        QVERIFY(info.isDir());
+    } else if (store == "link to /dev/zero") {
+        QCOMPARE(info.symLinkTarget(), "/dev/zero");
+    } else if (store == "too large") {
+        QFile file(clock.storeFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+    } else {
+        const QMap<QString, QString> stored = clock.store();
+        QCOMPARE(stored.size(), 22);
+        if (store == "missing dial")
+            QCOMPARE(stored.value("O_Moji_File"), "/missing.bmp"); // kept for when the file is back
+        else
+            QCOMPARE(stored.value("MColor"), "5"); // the default, now stored as text
+    }
+}
+
+void TestEndToEndSession::secondStartBringsAMinimisedClockBack_data()
+{
+    QTest::addColumn<QString>("minimised");
+    QTest::newRow("the options dialog") << "Option";
+    QTest::newRow("the dial dialog at start") << "オリジナル文字盤";
+    QTest::newRow("the clock") << "";
+}
+
+void TestEndToEndSession::secondStartBringsAMinimisedClockBack()
+{
+    QFETCH(QString, minimised);
+    const bool atStart = minimised == "オリジナル文字盤";
+    RunningClock clock(atStart ? "Left=200\nTop=100\nO_Moji=1\nO_Moji_Num=3\nO_Moji_File=/missing.bmp\n"
+                               : "Left=200\nTop=100\n");
+    QString dialog;
+    if (atStart) {
+        // Open before the clock shows.
+        QVERIFY(clock.launch("10:09:30"));
+        dialog = clock.waitForWindow(minimised, 15000);
+    } else {
+        QVERIFY(clock.start("10:09:30"));
+        QVERIFY(waitUntilShown(clock.window, 5000));
+        if (!minimised.isEmpty())
+            dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, minimised);
+    }
+
+    if (!minimised.isEmpty()) {
+        QVERIFY2(!dialog.isEmpty(), qPrintable(minimised + " opens"));
+        xdotool({"windowminimize", dialog});
+        // Openbox minimises the clock along with its dialog; both come back at once.
+        QVERIFY2(waitUntilShown(dialog, 3000), "the dialog comes back");
+        if (!atStart)
+            QVERIFY2(waitUntilShown(clock.window, 3000), "the clock comes back with it");
+    } else {
+        xdotool({"windowminimize", clock.window});
+        QTRY_VERIFY(run("xprop", {"-id", clock.window, "WM_STATE"}).contains("window state: Iconic"));
+    }
+
+    const auto [status, standardError] = clock.startAgain();
+    // Said only once the clock is on screen: it is there as soon as the second start ends.
+    if (atStart)
+        QVERIFY(clock.waitForClock());
+    QVERIFY2(isShown(clock.window), qPrintable(run("xprop", {"-id", clock.window, "WM_STATE"})));
+    QCOMPARE(status, 0);
+    QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
+QTEST_MAIN(TestEndToEndSession)
+#include "tst_e2e_session.moc"
