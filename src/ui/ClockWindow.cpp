@@ -480,8 +480,8 @@ void ClockWindow::chooseOriginalDial()
                 m_settings.userDialMask = mask;
                 saveSettings(); // the face takes effect at once, confirmed or not
             });
-    runModalDialog(dialog, [this](OriginalDialDialog &dialog) {
-        if (const std::optional<qint32> face = dialog.chosenDial())
+    runModalDialog(dialog, [this](OriginalDialDialog &accepted) {
+        if (const std::optional<qint32> face = accepted.chosenDial())
             m_settings.originalDialIndex = *face;
         redraw();
         saveSettings();
