@@ -24,7 +24,9 @@ target_compile_options(velmora_warning_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Wcast-qual
     -Wformat=2 -Wmissing-declarations -Wextra-semi
-    $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>
+    # Clang's -Wconversion takes -Wsign-conversion in, which is left out here as with GCC.
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
 
 function(velmora_warnings target)
     target_link_libraries(${target} PRIVATE velmora_warning_flags)
