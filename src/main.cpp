@@ -82,5 +82,5 @@ int main(int argc, char *argv[])
     if (closed)
         return 0;
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }
