@@ -148,5 +148,5 @@ int main(int argc, char *argv[])
     if (closed)
         endProcess(0, instance);
     window.show();
-    endProcess(app.exec(), instance);
+    endProcess(QApplication::exec(), instance);
 }

@@ -215,7 +215,7 @@ void TestPictureDecoder::tooLargeIsRefusedWithAReason()
 {
     // A PNG whose header claims 20000 × 20000: refused from the header, before any decoding.
     QByteArray png = encoded(QImage(1, 1, QImage::Format_RGB32), "png");
-    const int ihdr = png.indexOf("IHDR") + 4;
+    const qsizetype ihdr = png.indexOf("IHDR") + 4;
     for (int i = 0; i < 2; ++i) {
         png[ihdr + i * 4 + 0] = 0;
         png[ihdr + i * 4 + 1] = 0;

@@ -7,7 +7,9 @@
 #include <QLoggingCategory>
 #include <QVariant>
 
+namespace {
 Q_LOGGING_CATEGORY(bmpLog, "velmora.bmp")
+} // namespace
 
 BmpHandler::BmpHandler(bool packedDib)
     : m_packedDib(packedDib)

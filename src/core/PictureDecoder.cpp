@@ -11,8 +11,9 @@ namespace {
 // Transparent parts of a picture show the white face, as the blank background would.
 QImage opaqueOnWhite(QImage picture)
 {
+    // The picture is this call's own: Qt converts it in place where the formats allow.
     if (!picture.hasAlphaChannel())
-        return picture.convertToFormat(QImage::Format_RGB32);
+        return std::move(picture).convertToFormat(QImage::Format_RGB32);
     QImage opaque(picture.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, picture);
@@ -115,9 +116,14 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
         reduced = true;
     }
     if (!reduced && fileSize.isValid()) {
-        // Read whole for the moment: allow that one read what it needs, within the bound above.
-        const qint64 megabytes = qint64(fileSize.width()) * fileSize.height() * 4 / (1024 * 1024) + 1;
-        reader.setAllocationLimit(int(qMax<qint64>(megabytes, QImageReader::allocationLimit())));
+        // Read whole for the moment, up to the bound above. Qt's allocation limit is the whole
+        // process's, not this reader's, and pictures are read on other threads too: it is raised
+        // once to what the bound needs, never changed around a read.
+        [[maybe_unused]] static const bool raised = [] {
+            const qint64 megabytes = MaxPixels * 4 / (1024 * 1024) + 1;
+            QImageReader::setAllocationLimit(int(qMax<qint64>(megabytes, QImageReader::allocationLimit())));
+            return true;
+        }();
     }
 
     QImage image = reader.read();

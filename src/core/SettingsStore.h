@@ -9,7 +9,7 @@
 // Reads stored text as a signed 32-bit integer: leading blanks, then decimal with an optional sign,
 // or "$" (or "0x"/"0X") and up to 32 bits of hexadecimal, the high bit making it negative. Anything
 // else, trailing blanks included, gives no value.
-std::optional<qint32> parseStoredInteger(const QString &text);
+std::optional<qint32> parseStoredInteger(const QString &stored);
 
 // The per-user store: the file of QSettings("Kestrune", "0021") in the user's folder, group "Locate",
 // every value held as text.

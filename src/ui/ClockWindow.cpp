@@ -435,8 +435,8 @@ void ClockWindow::chooseOriginalDial()
                 m_settings.userDialMask = mask;
                 saveSettings(); // the dial takes effect at once, confirmed or not
             });
-    runModalDialog(dialog, [this](OriginalDialDialog &dialog) {
-        if (const std::optional<qint32> dial = dialog.chosenDial())
+    runModalDialog(dialog, [this](OriginalDialDialog &accepted) {
+        if (const std::optional<qint32> dial = accepted.chosenDial())
             m_settings.originalDialIndex = *dial;
         redraw();
         saveSettings();

@@ -208,11 +208,6 @@ public:
     QByteArray data;
 };
 
-int rowBytes(int width, int bits)
-{
-    return (width * bits + 31) / 32 * 4;
-}
-
 void infoHeader(Bytes &out, int width, int height, int bits, int colours, int imageSize)
 {
     out.u32(40);

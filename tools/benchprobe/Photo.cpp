@@ -65,7 +65,7 @@ void writePhoto(std::FILE *out, int width, int height, int variant)
             const float fine = fineX.sine[i] * fineY.cosine[j] + fineX.cosine[i] * fineY.sine[j];
             // Texture only where the hills rise, as grass or foliage in part of a scene.
             const float texture = hills > 0.2f ? 18.0f * fine * hills : 0.0f;
-            const int grain = noise(uint32_t(x), uint32_t(y), uint32_t(variant));
+            const auto grain = float(noise(uint32_t(x), uint32_t(y), uint32_t(variant)));
             const float light = 128.0f + 45.0f * scene + 25.0f * hills + texture;
             row[i * 3 + 0] = clampChannel(light + tint + grain);
             row[i * 3 + 1] = clampChannel(light * 0.9f + 10.0f + 20.0f * hills + grain);

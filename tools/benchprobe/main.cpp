@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,9 +108,13 @@ double since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void say(const char *format, auto... values)
+// printf's own checking of the format against its arguments, at every call.
+[[gnu::format(printf, 1, 2)]] void say(const char *format, ...)
 {
-    std::printf(format, values...);
+    va_list values;
+    va_start(values, format);
+    std::vprintf(format, values);
+    va_end(values);
     std::fflush(stdout);
 }
 
