@@ -38,6 +38,8 @@ private slots:
     void otherLinesAreKeptAsTheyWere();
     void saveNeverWritesAStoreTooLargeToLoad_data();
     void saveNeverWritesAStoreTooLargeToLoad();
+    void valueIsTheTextOfItsLine_data();
+    void valueIsTheTextOfItsLine();
 };
 
 void TestSettingsStore::initTestCase()
@@ -96,6 +98,7 @@ void TestSettingsStore::loadsStoredText_data()
     QTest::newRow("MColor with blank after") << locate("MColor=\"12 \"") << "MColor" << "5";
     QTest::newRow("MColor empty") << locate("MColor=") << "MColor" << "5";
     QTest::newRow("MColor word") << locate("MColor=twelve") << "MColor" << "5";
+    QTest::newRow("MColor with a comma is malformed text") << locate("MColor=3, 4") << "MColor" << "5";
     QTest::newRow("O_Moji_Num malformed keeps its default") << locate("O_Moji_Num=x") << "O_Moji_Num" << "1";
     QTest::newRow("FormStyle 2 is kept as it is") << locate("FormStyle=2") << "FormStyle" << "2";
     QTest::newRow("Files 9 is kept as it is") << locate("Files=9") << "Files" << "9";
@@ -155,7 +158,8 @@ void TestSettingsStore::valueOfAnotherTypeIsReportedAndDefaulted_data()
 
     QTest::newRow("stored number") << QByteArray("MColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)")
                                    << "'MColor' のﾃﾞｰﾀ型が不正です";
-    QTest::newRow("list") << QByteArray("MColor=3, 4") << "'MColor' のﾃﾞｰﾀ型が不正です";
+    QTest::newRow("typed value with a comma") << QByteArray("MColor=@Variant(\\0\\0\\0\\x2,\\0)")
+                                              << "'MColor' のﾃﾞｰﾀ型が不正です";
     QTest::newRow("bytes") << QByteArray("MColor=@ByteArray(3)") << "'MColor' のﾃﾞｰﾀ型が不正です";
 }
 
@@ -628,6 +632,49 @@ void TestSettingsStore::saveNeverWritesAStoreTooLargeToLoad()
         QCOMPARE(failure, SettingsStore::SaveFailure::TooLarge);
         QCOMPARE(contentsOf(store.fileName()), old);
     }
+}
+
+void TestSettingsStore::valueIsTheTextOfItsLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("comma") << QByteArray("/pictures/a,b/pic.png") << "/pictures/a,b/pic.png";
+    QTest::newRow("comma and blank") << QByteArray("/p/写真, 1.bmp") << "/p/写真, 1.bmp";
+    QTest::newRow("blanks around a comma") << QByteArray("/p/a , b.bmp") << "/p/a , b.bmp";
+    QTest::newRow("commas only") << QByteArray(",,") << ",,";
+    QTest::newRow("quoted as Qt writes it") << QByteArray("\"/p/a, b.bmp\"") << "/p/a, b.bmp";
+    QTest::newRow("blanks kept in quotes") << QByteArray("\"  /p/a,b.bmp  \"") << "  /p/a,b.bmp  ";
+    QTest::newRow("blanks dropped out of quotes") << QByteArray("  /p/a,b.bmp  ") << "/p/a,b.bmp";
+    QTest::newRow("quote in the middle") << QByteArray("/p/a,\"b\".bmp") << "/p/a,b.bmp";
+    QTest::newRow("escaped quotes and backslashes") << QByteArray("C:\\\\p\\\\a,\\\"b\\\".bmp") << "C:\\p\\a,\"b\".bmp";
+    QTest::newRow("escapes Qt writes") << QByteArray("/p/a\\tb,\\x1b\\x31.bmp") << "/p/a\tb,\x1b" "1.bmp";
+    QTest::newRow("escaped blank at the end") << QByteArray("/p/a,b \\ ") << "/p/a,b ";
+    QTest::newRow("Japanese") << QByteArray("/写真,アルバム/1.bmp") << "/写真,アルバム/1.bmp";
+    QTest::newRow("text that starts with @") << QByteArray("@@a,b.bmp") << "@a,b.bmp";
+}
+
+// A value with commas, quotes, escapes or blanks, written by hand, reads as its text, and a save
+// and the next start keep it.
+void TestSettingsStore::valueIsTheTextOfItsLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    TestStore store;
+    store.writeRaw("Files=1\nFile1=" + line + "\nO_Moji_File=" + line + "\n");
+
+    Settings settings;
+    QCOMPARE(SettingsStore::load(settings), QStringList());
+    QCOMPARE(*settings.picture(1), text);
+    QCOMPARE(settings.userDialFile, text);
+
+    QVERIFY(SettingsStore::save(settings));
+    QCOMPARE(store.read().value("File1"), text); // as Qt, and so an older clock, reads it
+    store.forgetParsedCopy();
+    Settings loaded;
+    QCOMPARE(SettingsStore::load(loaded), QStringList());
+    QCOMPARE(*loaded.picture(1), text);
+    QCOMPARE(loaded.userDialFile, text);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -363,6 +363,73 @@ QByteArray iniValue(const QString &value)
     return result;
 }
 
+// The text of a stored value as Qt reads it, with one difference: a comma outside quotes is part
+// of the text, not the break between the items of a list.
+QString iniText(QByteArrayView raw)
+{
+    static constexpr std::pair<char, char16_t> named[] = {
+        {'a', u'\a'}, {'b', u'\b'}, {'f', u'\f'}, {'n', u'\n'}, {'r', u'\r'}, {'t', u'\t'},
+        {'v', u'\v'}, {'"', u'"'}, {'?', u'?'}, {'\'', u'\''}, {'\\', u'\\'}};
+    const auto digit = [](char c, int base) {
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        return d < base ? d : -1;
+    };
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    QString text;
+    qsizetype i = 0;
+    const qsizetype size = raw.size();
+    const auto skipBlanks = [&] {
+        while (i < size && (raw[i] == ' ' || raw[i] == '\t'))
+            ++i;
+    };
+    bool inQuotes = false;
+    bool quoted = false;
+    qsizetype chopLimit = 0; // the trailing blanks of an unquoted value go, up to the last escape
+    skipBlanks();
+    while (i < size) {
+        if (raw[i] == '\\') {
+            if (++i == size)
+                return text;
+            const char ch = raw[i++];
+            const auto escape = std::find_if(std::begin(named), std::end(named), [&](auto e) { return e.first == ch; });
+            if (escape != std::end(named)) {
+                text += QChar(escape->second);
+            } else if ((ch == 'x' && i < size && digit(raw[i], 16) >= 0) || digit(ch, 8) >= 0) {
+                const int base = ch == 'x' ? 16 : 8;
+                char16_t value = ch == 'x' ? 0 : char16_t(digit(ch, 8));
+                while (i < size && digit(raw[i], base) >= 0)
+                    value = char16_t(value * base + digit(raw[i++], base));
+                text += QChar(value);
+                if (i == size)
+                    return text;
+            } else if (ch == 'x' && i == size) {
+                return text;
+            } else if ((ch == '\n' || ch == '\r') && i < size && (raw[i] == '\n' || raw[i] == '\r') && raw[i] != ch) {
+                ++i; // an escaped line end, in two bytes
+            }
+            chopLimit = text.size();
+        } else if (raw[i] == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipBlanks();
+            chopLimit = text.size();
+        } else {
+            qsizetype j = i + 1;
+            while (j < size && raw[j] != '\\' && raw[j] != '"')
+                ++j;
+            text += fromUtf8(raw.sliced(i, j - i));
+            i = j;
+        }
+    }
+    if (!quoted) {
+        while (text.size() > chopLimit && (text.back() == u' ' || text.back() == u'\t'))
+            text.chop(1);
+    }
+    return text;
+}
+
 QString storedText(const StoredName &entry, const Settings &settings)
 {
     // The fields are only read here; the shared table hands out writable references.
@@ -427,20 +494,41 @@ QStringList SettingsStore::load(Settings &settings)
         return {QCoreApplication::translate("SettingsStore", text).arg(QDir::toNativeSeparators(fileName))};
     }
     Store store(fileName);
+    // The file's own lines, read only when Qt reads a value as a list.
+    std::optional<QByteArray> bytes;
+    std::optional<StoreLines> lines;
     QStringList errors;
     for (const StoredName &entry : storedNames) {
         const QVariant value = store->value(entry.name);
-        const bool isText = value.typeId() == QMetaType::QString;
-        if (value.isValid() && !isText)
+        std::optional<QString> text;
+        if (value.typeId() == QMetaType::QString) {
+            text = value.toString();
+        } else if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
+            // Qt reads an unquoted comma as the break of a list, as in "File1=/p/a,b.bmp" written by
+            // hand. The value is the line's text, commas and all.
+            if (!lines) {
+                bytes = readStore(fileName).value_or(QByteArray());
+                lines = storeLines(*bytes);
+            }
+            if (const auto line = lines->values.constFind(entry.name); line != lines->values.cend()) {
+                const QString lineText = iniText(line->line.sliced(line->equals + 1));
+                // Only a plain text: "@" starts a typed value, "@@" a text that starts with "@".
+                if (!lineText.startsWith(u'@'))
+                    text = lineText;
+                else if (lineText.startsWith(QLatin1String("@@")))
+                    text = lineText.mid(1);
+            }
+        }
+        if (value.isValid() && !text)
             errors << QCoreApplication::translate("SettingsStore", "'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
-        const QString text = isText ? value.toString() : QString();
 
         const FieldRef field = entry.field(settings);
         if (qint32 *const *integer = std::get_if<qint32 *>(&field)) {
             const qint32 fallback = *std::get<qint32 *>(entry.field(defaults));
-            **integer = isText ? parseStoredInteger(text).value_or(fallback) : fallback;
+            **integer = text ? parseStoredInteger(*text).value_or(fallback) : fallback;
         } else {
-            *std::get<QString *>(field) = text.left(text.indexOf(QChar(0))); // up to the first NUL
+            const QString found = text.value_or(QString());
+            *std::get<QString *>(field) = found.left(found.indexOf(QChar(0))); // up to the first NUL
         }
     }
     return errors;

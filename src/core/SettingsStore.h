@@ -24,8 +24,9 @@ QStringList names();
 // megabyte of such nesting overflows the stack.
 inline constexpr qint64 MaxFileBytes = 64 * 1024;
 
-// Reads every value, taking the default where one is absent or malformed. Returns one message for
-// each value that is stored as something other than text; that value takes its default too. A
+// Reads every value, taking the default where one is absent or malformed. A value is the text of
+// its line, commas included. Returns one message for each value that is stored as something other
+// than text; that value takes its default too. A
 // store that exists but is not a regular file (a FIFO, a device, a folder), or is larger than
 // MaxFileBytes, is not opened: every value takes its default, and the one message says so.
 QStringList load(Settings &settings);
