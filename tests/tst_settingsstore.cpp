@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 class TestSettingsStore : public QObject
@@ -11,6 +14,7 @@ class TestSettingsStore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void firstStartGivesDefaults();
     void loadsStoredText_data();
     void loadsStoredText();
@@ -28,7 +32,22 @@ private slots:
     void storeLinkedIntoAnAbsentFolderKeepsTheLink();
     void oddPathsComeBackUnchanged_data();
     void oddPathsComeBackUnchanged();
+    void saveThatRunsOutOfRoomKeepsTheOldStore_data();
+    void saveThatRunsOutOfRoomKeepsTheOldStore();
+    void otherLinesAreKeptAsTheyWere_data();
+    void otherLinesAreKeptAsTheyWere();
+    void saveNeverWritesAStoreTooLargeToLoad_data();
+    void saveNeverWritesAStoreTooLargeToLoad();
+    void valueIsTheTextOfItsLine_data();
+    void valueIsTheTextOfItsLine();
 };
+
+void TestSettingsStore::initTestCase()
+{
+    // A write past the file size limit (see saveWithRoomFor) fails with EFBIG instead of ending
+    // the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void TestSettingsStore::firstStartGivesDefaults()
 {
@@ -79,6 +98,7 @@ void TestSettingsStore::loadsStoredText_data()
     QTest::newRow("MColor with blank after") << locate("MColor=\"12 \"") << "MColor" << "5";
     QTest::newRow("MColor empty") << locate("MColor=") << "MColor" << "5";
     QTest::newRow("MColor word") << locate("MColor=twelve") << "MColor" << "5";
+    QTest::newRow("MColor with a comma is malformed text") << locate("MColor=3, 4") << "MColor" << "5";
     QTest::newRow("O_Moji_Num malformed keeps its default") << locate("O_Moji_Num=x") << "O_Moji_Num" << "1";
     QTest::newRow("FormStyle 2 is kept as it is") << locate("FormStyle=2") << "FormStyle" << "2";
     QTest::newRow("Files 9 is kept as it is") << locate("Files=9") << "Files" << "9";
@@ -138,7 +158,8 @@ void TestSettingsStore::valueOfAnotherTypeIsReportedAndDefaulted_data()
 
     QTest::newRow("stored number") << QByteArray("MColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)")
                                    << "'MColor' のﾃﾞｰﾀ型が不正です";
-    QTest::newRow("list") << QByteArray("MColor=3, 4") << "'MColor' のﾃﾞｰﾀ型が不正です";
+    QTest::newRow("typed value with a comma") << QByteArray("MColor=@Variant(\\0\\0\\0\\x2,\\0)")
+                                              << "'MColor' のﾃﾞｰﾀ型が不正です";
     QTest::newRow("bytes") << QByteArray("MColor=@ByteArray(3)") << "'MColor' のﾃﾞｰﾀ型が不正です";
 }
 
@@ -428,6 +449,232 @@ void TestSettingsStore::oddPathsComeBackUnchanged()
         QCOMPARE(*loaded.picture(i), *saved.picture(i));
     QCOMPARE(loaded.userDialFile, saved.userDialFile);
     QVERIFY(loaded == saved);
+}
+
+// Saves while the process may write files of at most `bytes` bytes: a write past that fails with
+// EFBIG, as one on a full disk fails with ENOSPC, on any file system and without privileges.
+static bool saveWithRoomFor(qint64 bytes, const Settings &settings, SettingsStore::SaveFailure *failure)
+{
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit limited = unlimited;
+    limited.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool saved = SettingsStore::save(settings, nullptr, failure);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    return saved;
+}
+
+static QByteArray contentsOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Settings with a picture path of `length` characters in each row.
+static Settings withPaths(int length)
+{
+    Settings settings;
+    settings.windowLeft = 640;
+    settings.windowTop = 480;
+    settings.pictureCount = MaxPictures;
+    for (int i = 1; i <= MaxPictures; ++i)
+        *settings.picture(i) = QStringLiteral("/p/%1/写真, %2.bmp").arg(QString(length, u'x')).arg(i);
+    return settings;
+}
+
+void TestSettingsStore::saveThatRunsOutOfRoomKeepsTheOldStore_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<int>("pathLength");
+
+    QTest::newRow("first save") << QByteArray() << 8;
+    QTest::newRow("store of a first start") << locate("Left=0\nTop=0\nMColor=5\nFiles=0\nO_Moji_Num=1") << 8;
+    // A store of 9 KB saved as one of some 4.6 KB, past the 4 KiB a cut store was seen to end at.
+    QTest::newRow("9 KB store of long paths") << locate("Files=6\nFile1=/p/" + QByteArray(9000, 'y') + ".bmp") << 700;
+    QTest::newRow("store with other sections")
+        << QByteArray("[Other]\nname=value\n\n[Locate]\nMColor=7\nKept=1\n\n[More]\n%U65E5=1\n") << 8;
+}
+
+// For every byte the new store could be cut at, the save fails, says so, and leaves the old store
+// as it was and nothing else behind.
+void TestSettingsStore::saveThatRunsOutOfRoomKeepsTheOldStore()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(int, pathLength);
+    TestStore store;
+    if (!old.isNull())
+        store.writeFile(old);
+    const QStringList filesBefore = QDir(store.path("Kestrune")).entryList(QDir::Files | QDir::Hidden);
+    const Settings settings = withPaths(pathLength);
+
+    qint64 room = 0;
+    SettingsStore::SaveFailure failure{};
+    for (; !saveWithRoomFor(room, settings, &failure); ++room) {
+        QCOMPARE(failure, SettingsStore::SaveFailure::WriteFailed);
+        QCOMPARE(QFileInfo::exists(store.fileName()), !old.isNull());
+        QCOMPARE(contentsOf(store.fileName()), old);
+        QCOMPARE(QDir(store.path("Kestrune")).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY2(room < 2 * SettingsStore::MaxFileBytes, "the save never succeeds");
+    }
+    // It went through only once there was room for the whole store.
+    QCOMPARE(QFileInfo(store.fileName()).size(), room);
+    store.forgetParsedCopy();
+    Settings loaded;
+    QCOMPARE(SettingsStore::load(loaded), QStringList());
+    QVERIFY(loaded == settings);
+}
+
+// Every name and value of the file as Qt reads it, but for the clock's own values.
+static QMap<QString, QVariant> othersIn(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("store.conf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {{"?", "not written"}};
+    file.close();
+    const QSettings settings(file.fileName(), QSettings::IniFormat);
+    QMap<QString, QVariant> values;
+    for (const QString &key : settings.allKeys()) {
+        if (!(key.startsWith("Locate/") && SettingsStore::names().contains(key.mid(7))))
+            values.insert(key, settings.value(key));
+    }
+    return values;
+}
+
+void TestSettingsStore::otherLinesAreKeptAsTheyWere_data()
+{
+    QTest::addColumn<QByteArray>("old");
+
+    QByteArray japanese = "[Locate]\nMColor=7\n[他のプログラム]\n";
+    for (int i = 0; japanese.size() < 49 * 1024; ++i)
+        japanese += "設定の名前" + QByteArray::number(i) + "=値、" + QByteArray::number(i) + "\n";
+    QTest::newRow("49 KB of Japanese names written as they are") << japanese;
+    QTest::newRow("sections around, comments, names of no section")
+        << QByteArray("top=1\n; a comment\n[First]\na=\"x, y\"\n\n[Locate]\nLeft=3\n[Last]\nb=2;note\n");
+    QTest::newRow("names of other programs in [Locate]")
+        << QByteArray("[Locate]\nLeft=3\nkept=\"1\"\nsub/key=2\n MColor = 9 \n;note\n");
+    QTest::newRow("section [Locate] given twice")
+        << QByteArray("[Locate]\nLeft=3\nx=1\n[Other]\ny=2\n[Locate]\nTop=4\nz=3\n");
+    QTest::newRow("list and typed value of another program")
+        << QByteArray("[Other]\nlist=a, b, \"c,d\"\nsize=@Size(2 3)\nbytes=@ByteArray(\\0\\x1)\n");
+    QTest::newRow("byte-order mark and CR LF") << QByteArray("\xEF\xBB\xBF[Other]\r\nx=1\r\n[Locate]\r\nLeft=3\r\n");
+    // A file cut short in another program's line: the line reads to the end of the file.
+    QTest::newRow("cut in a quoted value") << QByteArray("[Locate]\nLeft=3\n[Other]\nk=\"a, b");
+    QTest::newRow("cut after a backslash") << QByteArray("[Locate]\nLeft=3\n[Other]\nk=a  \\");
+    QTest::newRow("cut in quotes after a backslash") << QByteArray("[Locate]\nLeft=3\n[Other]\nk=\"a \\");
+    QTest::newRow("ends in an escaped CR") << QByteArray("[Locate]\nLeft=3\n[Other]\nk=a\\\r");
+    QTest::newRow("escaped LF before the clock's line") << QByteArray("[Other]\nk=a\\\n\r[Locate]\nLeft=3\n");
+    QTest::newRow("cut in the clock's own line") << QByteArray("[Other]\nk=1\n[Locate]\nLeft=3\nFile1=\"/p/a");
+}
+
+// Saved again and again, the file neither grows nor changes, every other line reads as it read
+// before, and the clock's values read back.
+void TestSettingsStore::otherLinesAreKeptAsTheyWere()
+{
+    QFETCH(QByteArray, old);
+    TestStore store;
+    store.writeFile(old);
+    const Settings settings = withPaths(8);
+
+    QVERIFY(SettingsStore::save(settings));
+    const QByteArray saved = contentsOf(store.fileName());
+    QCOMPARE(othersIn(saved), othersIn(old));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(SettingsStore::save(settings));
+        QCOMPARE(contentsOf(store.fileName()), saved);
+    }
+    store.forgetParsedCopy();
+    Settings loaded;
+    QCOMPARE(SettingsStore::load(loaded), QStringList());
+    QVERIFY(loaded == settings);
+}
+
+void TestSettingsStore::saveNeverWritesAStoreTooLargeToLoad_data()
+{
+    QTest::addColumn<int>("otherBytes");
+    QTest::addColumn<int>("pathLength");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("room for the clock's values") << int(SettingsStore::MaxFileBytes) - 2000 << 100 << true;
+    QTest::newRow("the clock's values would pass the limit") << int(SettingsStore::MaxFileBytes) - 2000 << 1000 << false;
+    QTest::newRow("the same values saved again at the limit") << -1 << 100 << true;
+}
+
+void TestSettingsStore::saveNeverWritesAStoreTooLargeToLoad()
+{
+    QFETCH(int, otherBytes);
+    QFETCH(int, pathLength);
+    QFETCH(bool, saved);
+    TestStore store;
+    const Settings settings = withPaths(pathLength);
+    QByteArray old;
+    if (otherBytes < 0) {
+        // The clock's values as saved, and other lines that fill the file to the byte.
+        QVERIFY(SettingsStore::save(settings));
+        const QByteArray clocks = contentsOf(store.fileName());
+        old = "[Other]\nfill=" + QByteArray(SettingsStore::MaxFileBytes - clocks.size() - 15, 'f') + "\n\n" + clocks;
+        QCOMPARE(old.size(), SettingsStore::MaxFileBytes);
+    } else {
+        old = "[Other]\nfill=" + QByteArray(otherBytes, 'f') + "\n";
+    }
+    store.writeFile(old);
+
+    SettingsStore::SaveFailure failure{};
+    QCOMPARE(SettingsStore::save(settings, nullptr, &failure), saved);
+    if (saved) {
+        QVERIFY(QFileInfo(store.fileName()).size() <= SettingsStore::MaxFileBytes);
+        store.forgetParsedCopy();
+        Settings loaded;
+        QCOMPARE(SettingsStore::load(loaded), QStringList());
+        QVERIFY(loaded == settings);
+    } else {
+        QCOMPARE(failure, SettingsStore::SaveFailure::TooLarge);
+        QCOMPARE(contentsOf(store.fileName()), old);
+    }
+}
+
+void TestSettingsStore::valueIsTheTextOfItsLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("comma") << QByteArray("/pictures/a,b/pic.png") << "/pictures/a,b/pic.png";
+    QTest::newRow("comma and blank") << QByteArray("/p/写真, 1.bmp") << "/p/写真, 1.bmp";
+    QTest::newRow("blanks around a comma") << QByteArray("/p/a , b.bmp") << "/p/a , b.bmp";
+    QTest::newRow("commas only") << QByteArray(",,") << ",,";
+    QTest::newRow("quoted as Qt writes it") << QByteArray("\"/p/a, b.bmp\"") << "/p/a, b.bmp";
+    QTest::newRow("blanks kept in quotes") << QByteArray("\"  /p/a,b.bmp  \"") << "  /p/a,b.bmp  ";
+    QTest::newRow("blanks dropped out of quotes") << QByteArray("  /p/a,b.bmp  ") << "/p/a,b.bmp";
+    QTest::newRow("quote in the middle") << QByteArray("/p/a,\"b\".bmp") << "/p/a,b.bmp";
+    QTest::newRow("escaped quotes and backslashes") << QByteArray("C:\\\\p\\\\a,\\\"b\\\".bmp") << "C:\\p\\a,\"b\".bmp";
+    QTest::newRow("escapes Qt writes") << QByteArray("/p/a\\tb,\\x1b\\x31.bmp") << "/p/a\tb,\x1b" "1.bmp";
+    QTest::newRow("escaped blank at the end") << QByteArray("/p/a,b \\ ") << "/p/a,b ";
+    QTest::newRow("Japanese") << QByteArray("/写真,アルバム/1.bmp") << "/写真,アルバム/1.bmp";
+    QTest::newRow("text that starts with @") << QByteArray("@@a,b.bmp") << "@a,b.bmp";
+}
+
+// A value with commas, quotes, escapes or blanks, written by hand, reads as its text, and a save
+// and the next start keep it.
+void TestSettingsStore::valueIsTheTextOfItsLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    TestStore store;
+    store.writeRaw("Files=1\nFile1=" + line + "\nO_Moji_File=" + line + "\n");
+
+    Settings settings;
+    QCOMPARE(SettingsStore::load(settings), QStringList());
+    QCOMPARE(*settings.picture(1), text);
+    QCOMPARE(settings.userDialFile, text);
+
+    QVERIFY(SettingsStore::save(settings));
+    QCOMPARE(store.read().value("File1"), text); // as Qt, and so an older clock, reads it
+    store.forgetParsedCopy();
+    Settings loaded;
+    QCOMPARE(SettingsStore::load(loaded), QStringList());
+    QCOMPARE(*loaded.picture(1), text);
+    QCOMPARE(loaded.userDialFile, text);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
