@@ -45,11 +45,9 @@ bool hasPlatformPlugin(const QString &name)
 {
     QStringList folders = QCoreApplication::libraryPaths().replaceInStrings(QRegularExpression(QStringLiteral("$")), QStringLiteral("/platforms"));
     folders += qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
-    for (const QString &folder : std::as_const(folders)) {
-        if (!QDir(folder).entryList({QStringLiteral("libq%1*").arg(name)}, QDir::Files).isEmpty())
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(folders, [&name](const QString &folder) {
+        return !QDir(folder).entryList({QStringLiteral("libq%1*").arg(name)}, QDir::Files).isEmpty();
+    });
 }
 
 bool retryForAWhile(const std::function<bool()> &attempt, std::chrono::milliseconds patience)

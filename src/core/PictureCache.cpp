@@ -1,5 +1,7 @@
 #include "core/PictureCache.h"
 
+#include "core/LeftBehind.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -20,6 +22,8 @@ PictureCache::~PictureCache()
     // of the process, and with it the pool.
     if (m_pool->waitForDone(100))
         delete m_pool;
+    else
+        leaveBehind(m_pool);
 }
 
 PictureCache::Result PictureCache::decode(const Key &key)

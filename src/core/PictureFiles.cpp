@@ -1,5 +1,7 @@
 #include "core/PictureFiles.h"
 
+#include "core/LeftBehind.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -48,7 +50,7 @@ public:
     }
 
 signals:
-    void looked(const QString &path, const PictureFiles::Known &known);
+    void looked(const QString &, const PictureFiles::Known &); // a path, and what it is now
 
 private:
     void lookAgain()
@@ -121,6 +123,9 @@ PictureFiles::~PictureFiles()
     if (m_thread->wait(QDeadlineTimer(100))) {
         delete m_looker;
         delete m_thread;
+    } else {
+        leaveBehind(m_thread);
+        leaveBehind(m_looker);
     }
 }
 

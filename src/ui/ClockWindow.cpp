@@ -107,7 +107,7 @@ void ClockWindow::setTimeSource(ClockTick::TimeSource source)
 
 QString ClockWindow::shownTime() const
 {
-    const QString time = tr("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
+    QString time = tr("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
     if (m_settings.hideSecondHand != 0 || m_settings.hideHandsAndDial != 0)
         return time;
     return time + tr("%1秒").arg(m_tick.second(), 2, 10, QLatin1Char('0'));
