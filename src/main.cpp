@@ -1,12 +1,12 @@
-#include "art/Artwork.h"
-#include "bmp/BmpPlugin.h"
-#include "core/Settings.h"
-#include "app/SingleInstance.h"
-#include "app/TerminationSignals.h"
-#include "ui/ClockWindow.h"
 #include "app/CommandLine.h"
 #include "app/Languages.h"
 #include "app/Platform.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
+#include "art/Artwork.h"
+#include "bmp/BmpPlugin.h"
+#include "core/Settings.h"
+#include "ui/ClockWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,7 +45,8 @@ class EventWatch : public QObject
 {
 public:
     EventWatch(QObject *watched, QEvent::Type type, std::function<void(QObject *receiver)> react)
-        : m_type(type), m_react(std::move(react))
+        : m_type(type)
+        , m_react(std::move(react))
     {
         watched->installEventFilter(this);
     }
@@ -88,7 +89,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     commandLine.releaseDisplay(); // Qt has its own connection to the X server now
-    importBmpPlugin(); // every BMP the clock shows goes through the project's own reader
+    importBmpPlugin();            // every BMP the clock shows goes through the project's own reader
     QApplication::setWindowIcon(Artwork::programIcon());
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
     // end the program either. The program ends when the clock window closes.
@@ -105,7 +106,8 @@ int main(int argc, char *argv[])
         printLine(QCoreApplication::translate("main", "Velmora は既に起動していますが、前面に出せませんでした。"));
         endProcess(1, instance);
     case SingleInstance::Claim::Unlocked:
-        printLine(QCoreApplication::translate("main", "velmora: %1 ロックを使わずに起動します。").arg(instance.lockProblem()));
+        printLine(QCoreApplication::translate("main", "velmora: %1 ロックを使わずに起動します。")
+                      .arg(instance.lockProblem()));
         break;
     case SingleInstance::Claim::Claimed:
         break;
@@ -124,8 +126,7 @@ int main(int argc, char *argv[])
         QCoreApplication::quit();
     });
     QObject::connect(&termination, &TerminationSignals::received, &window, &ClockWindow::endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     &ClockWindow::saveSettingsForSessionEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &ClockWindow::saveSettingsForSessionEnd);
     // The session manager ends the program with a quit event, which closes every window: it ends
     // the session as a signal does, so that a failed save never waits on a message box.
     const EventWatch sessionEnd(&app, QEvent::Quit, [&window, &closed](QObject *) {

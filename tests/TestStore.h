@@ -10,10 +10,7 @@
 class TestStore
 {
 public:
-    TestStore()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-    }
+    TestStore() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path()); }
 
     QString path(const QString &name = {}) const { return m_dir.filePath(name); }
     QString fileName() const { return path(QStringLiteral("Kestrune/0021.conf")); }

@@ -1,11 +1,11 @@
 #include "art/Artwork.h"
 
 #include <QDir>
-#include <QtEndian>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 class TestArtwork : public QObject
 {
@@ -33,9 +33,9 @@ private slots:
 
 static const QString artFolder = QStringLiteral(VELMORA_SOURCE_DIR "/src/art");
 static const QString themeIconFolder = QStringLiteral(VELMORA_SOURCE_DIR "/data/icons");
-static const QStringList generatedFiles = {"ColourDials.bmp", "ColourDialsMask.bmp", "OriginalDials.bmp",
-                                           "OriginalDialsMask.bmp", "velmora.ico", "velmora.png",
-                                           "GlyphLoad.bmp", "GlyphErase.bmp"};
+static const QStringList generatedFiles = {"ColourDials.bmp",       "ColourDialsMask.bmp", "OriginalDials.bmp",
+                                           "OriginalDialsMask.bmp", "velmora.ico",         "velmora.png",
+                                           "GlyphLoad.bmp",         "GlyphErase.bmp"};
 
 static QByteArray fileBytes(const QString &path)
 {
@@ -119,12 +119,12 @@ void TestArtwork::stripFilesHaveTheirFormat()
 
 // Where each numeral's box stands, from twelve o'clock on: left, top, right, bottom (inclusive).
 static const QList<QRect> numeralBoxes = {
-    QRect(QPoint(57, 2), QPoint(70, 14)),    QRect(QPoint(86, 10), QPoint(90, 22)),
-    QRect(QPoint(108, 26), QPoint(116, 38)), QRect(QPoint(115, 57), QPoint(125, 69)),
+    QRect(QPoint(57, 2), QPoint(70, 14)),     QRect(QPoint(86, 10), QPoint(90, 22)),
+    QRect(QPoint(108, 26), QPoint(116, 38)),  QRect(QPoint(115, 57), QPoint(125, 69)),
     QRect(QPoint(106, 89), QPoint(118, 101)), QRect(QPoint(83, 106), QPoint(93, 118)),
-    QRect(QPoint(57, 113), QPoint(70, 125)), QRect(QPoint(33, 105), QPoint(46, 117)),
-    QRect(QPoint(9, 89), QPoint(22, 101)),   QRect(QPoint(3, 58), QPoint(14, 70)),
-    QRect(QPoint(12, 26), QPoint(22, 38)),   QRect(QPoint(33, 10), QPoint(44, 22)),
+    QRect(QPoint(57, 113), QPoint(70, 125)),  QRect(QPoint(33, 105), QPoint(46, 117)),
+    QRect(QPoint(9, 89), QPoint(22, 101)),    QRect(QPoint(3, 58), QPoint(14, 70)),
+    QRect(QPoint(12, 26), QPoint(22, 38)),    QRect(QPoint(33, 10), QPoint(44, 22)),
 };
 
 static int opaqueCount(const QImage &dial)
@@ -141,11 +141,10 @@ void TestArtwork::numeralDials()
     const ImageList dials = Artwork::colourDials();
     QCOMPARE(dials.count(), 18);
     const QList<QRgb> colours = {
-        qRgb(255, 255, 255), qRgb(0, 0, 255),     qRgb(255, 0, 0),     qRgb(0, 132, 0),
-        qRgb(255, 255, 0),   qRgb(0, 0, 0),       qRgb(0, 255, 255),   qRgb(132, 132, 132),
-        qRgb(165, 165, 165), qRgb(198, 198, 198), qRgb(0, 255, 0),     qRgb(132, 0, 0),
-        qRgb(0, 0, 132),     qRgb(99, 173, 0),    qRgb(132, 0, 132),   qRgb(255, 255, 247),
-        qRgb(0, 132, 132),   qRgb(255, 0, 255),
+        qRgb(255, 255, 255), qRgb(0, 0, 255),   qRgb(255, 0, 0),     qRgb(0, 132, 0),     qRgb(255, 255, 0),
+        qRgb(0, 0, 0),       qRgb(0, 255, 255), qRgb(132, 132, 132), qRgb(165, 165, 165), qRgb(198, 198, 198),
+        qRgb(0, 255, 0),     qRgb(132, 0, 0),   qRgb(0, 0, 132),     qRgb(99, 173, 0),    qRgb(132, 0, 132),
+        qRgb(255, 255, 247), qRgb(0, 132, 132), qRgb(255, 0, 255),
     };
     const QImage first = dials.image(0);
     for (int i = 0; i < 18; ++i) {
@@ -266,20 +265,48 @@ void TestArtwork::originalDials_data()
         return result;
     };
     QTest::newRow("discs") << 0 << 444
-        << boxes({{61, 67, 5, 11}, {93, 99, 13, 19}, {109, 115, 37, 43}, {117, 123, 61, 67},
-                  {109, 115, 85, 91}, {93, 99, 109, 115}, {61, 67, 117, 123}, {29, 35, 109, 115},
-                  {13, 19, 85, 91}, {5, 11, 61, 67}, {13, 19, 37, 43}, {29, 35, 13, 19}})
-        << QList<QRgb>{qRgb(140, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
+                           << boxes({{61, 67, 5, 11},
+                                     {93, 99, 13, 19},
+                                     {109, 115, 37, 43},
+                                     {117, 123, 61, 67},
+                                     {109, 115, 85, 91},
+                                     {93, 99, 109, 115},
+                                     {61, 67, 117, 123},
+                                     {29, 35, 109, 115},
+                                     {13, 19, 85, 91},
+                                     {5, 11, 61, 67},
+                                     {13, 19, 37, 43},
+                                     {29, 35, 13, 19}})
+                           << QList<QRgb>{qRgb(140, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
     QTest::newRow("bars and discs") << 1 << 808
-        << boxes({{60, 67, 0, 15}, {85, 91, 13, 19}, {109, 115, 37, 43}, {112, 127, 60, 67},
-                  {109, 115, 85, 91}, {85, 91, 109, 115}, {60, 67, 112, 127}, {37, 43, 109, 115},
-                  {13, 19, 85, 91}, {0, 15, 60, 67}, {13, 19, 37, 43}, {37, 43, 13, 19}})
-        << QList<QRgb>{qRgb(198, 165, 0), qRgb(255, 255, 0)};
+                                    << boxes({{60, 67, 0, 15},
+                                              {85, 91, 13, 19},
+                                              {109, 115, 37, 43},
+                                              {112, 127, 60, 67},
+                                              {109, 115, 85, 91},
+                                              {85, 91, 109, 115},
+                                              {60, 67, 112, 127},
+                                              {37, 43, 109, 115},
+                                              {13, 19, 85, 91},
+                                              {0, 15, 60, 67},
+                                              {13, 19, 37, 43},
+                                              {37, 43, 13, 19}})
+                                    << QList<QRgb>{qRgb(198, 165, 0), qRgb(255, 255, 0)};
     QTest::newRow("flowers and rings") << 2 << 516
-        << boxes({{58, 70, 2, 14}, {85, 91, 13, 19}, {109, 115, 37, 43}, {114, 126, 57, 69},
-                  {109, 115, 85, 91}, {85, 91, 109, 115}, {57, 69, 114, 126}, {37, 43, 109, 115},
-                  {13, 19, 85, 91}, {2, 14, 58, 70}, {13, 19, 37, 43}, {37, 43, 13, 19}})
-        << QList<QRgb>{qRgb(255, 255, 255), qRgb(173, 222, 255), qRgb(198, 165, 0), qRgb(255, 255, 0)};
+                                       << boxes({{58, 70, 2, 14},
+                                                 {85, 91, 13, 19},
+                                                 {109, 115, 37, 43},
+                                                 {114, 126, 57, 69},
+                                                 {109, 115, 85, 91},
+                                                 {85, 91, 109, 115},
+                                                 {57, 69, 114, 126},
+                                                 {37, 43, 109, 115},
+                                                 {13, 19, 85, 91},
+                                                 {2, 14, 58, 70},
+                                                 {13, 19, 37, 43},
+                                                 {37, 43, 13, 19}})
+                                       << QList<QRgb>{qRgb(255, 255, 255), qRgb(173, 222, 255), qRgb(198, 165, 0),
+                                                      qRgb(255, 255, 0)};
 }
 
 void TestArtwork::originalDials()
@@ -332,8 +359,8 @@ void TestArtwork::appendFromFile_data()
     const QRgb white = qRgb(255, 255, 255);
     QTest::newRow("three tiles") << QSize(384, 128) << QColor(Qt::red) << black << 3 << 128 * 128;
     QTest::newRow("narrower than a tile") << QSize(100, 128) << QColor(Qt::red) << black << 0 << 0;
-    QTest::newRow("a rest narrower than a tile is dropped") << QSize(300, 128) << QColor(Qt::red) << black << 2
-                                                            << 128 * 128;
+    QTest::newRow("a rest narrower than a tile is dropped")
+        << QSize(300, 128) << QColor(Qt::red) << black << 2 << 128 * 128;
     QTest::newRow("lower half transparent") << QSize(128, 64) << QColor(Qt::red) << black << 1 << 128 * 64;
     QTest::newRow("taller: the top 128 rows") << QSize(128, 200) << QColor(Qt::red) << black << 1 << 128 * 128;
     QTest::newRow("all white, white mask") << QSize(128, 128) << QColor(Qt::white) << white << 1 << 0;
@@ -420,7 +447,7 @@ void TestArtwork::iconAndGlyphs()
     const QIcon icon = Artwork::programIcon();
     QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
     const QImage large = icon.pixmap(32, 32).toImage();
-    QCOMPARE(qAlpha(large.pixel(0, 0)), 0);     // transparent corner
+    QCOMPARE(qAlpha(large.pixel(0, 0)), 0);          // transparent corner
     QCOMPARE(large.pixel(20, 3), qRgb(255, 255, 0)); // the yellow frame
 
     for (const QPixmap &glyph : {Artwork::loadGlyph(), Artwork::eraseGlyph()}) {
@@ -448,8 +475,8 @@ void TestArtwork::themeIconsEnlargeTheProgramIcon()
     const QImage icon = QImage(themeIconFolder + QStringLiteral("/%1x%1.png").arg(size))
                             .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), QSize(size, size));
-    const QImage drawn = Artwork::programIcon().pixmap(drawnSize, drawnSize).toImage()
-                             .convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn =
+        Artwork::programIcon().pixmap(drawnSize, drawnSize).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(drawn.size(), QSize(drawnSize, drawnSize));
     // Every pixel of the window's icon is a square block of one colour: no blur, no seam.
     const int factor = size / drawnSize;

@@ -126,7 +126,8 @@ void TestAutostart::entryIsValidAndNamedAsTheMenuEntry()
     // The installed menu entry, as data/ installs it: the autostart entry is that, key for key
     // (Name, Comment, Icon, Categories, Exec and the rest, translations too), and the one key that
     // makes it start at login.
-    QMultiMap<QString, QString> menuEntry = desktopEntry(QStringLiteral(VELMORA_SOURCE_DIR "/data/com.kestrune.Velmora.desktop"));
+    QMultiMap<QString, QString> menuEntry = desktopEntry(
+        QStringLiteral(VELMORA_SOURCE_DIR "/data/com.kestrune.Velmora.desktop"));
     for (const char *key : {"Type", "Name", "Comment", "Icon", "Categories", "Exec"})
         QVERIFY2(menuEntry.contains(key), key);
     QVERIFY(!menuEntry.contains("X-GNOME-Autostart-enabled"));

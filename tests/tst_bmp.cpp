@@ -26,9 +26,8 @@ const QList<quint32> MasksX888 = {0x00ff0000, 0x0000ff00, 0x000000ff, 0};
 const QList<quint32> MasksBgr = {0x000000ff, 0x0000ff00, 0x00ff0000, 0};
 const QList<quint32> Masks1010102 = {0x3ff00000, 0x000ffc00, 0x000003ff, 0xc0000000};
 
-const QList<QRgb> Colours = {qRgb(0, 0, 0),     qRgb(255, 255, 255), qRgb(255, 0, 0),
-                             qRgb(0, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 255, 0),
-                             qRgb(0, 255, 255), qRgb(255, 0, 255)};
+const QList<QRgb> Colours = {qRgb(0, 0, 0),   qRgb(255, 255, 255), qRgb(255, 0, 0),   qRgb(0, 255, 0),
+                             qRgb(0, 0, 255), qRgb(255, 255, 0),   qRgb(0, 255, 255), qRgb(255, 0, 255)};
 const QList<QRgb> TwoColours = {qRgb(0, 0, 255), qRgb(255, 255, 0)};
 
 // The colours in a pattern where neighbours differ, so that a pixel taken from the wrong row or
@@ -46,8 +45,8 @@ QImage makePicture(QSize size, const QList<QRgb> &colours, const QList<int> &alp
     return picture;
 }
 
-BmpWriter makeWriter(int infoSize, int bits, quint32 compression, const QList<quint32> &masks,
-                     bool topDown, const QImage &picture)
+BmpWriter makeWriter(int infoSize, int bits, quint32 compression, const QList<quint32> &masks, bool topDown,
+                     const QImage &picture)
 {
     BmpWriter writer;
     writer.infoSize = infoSize;
@@ -68,19 +67,24 @@ BmpWriter makeWriter(int infoSize, int bits, quint32 compression, const QList<qu
 
 // Empty when the images show the same pixels; else where they first differ. Compared as
 // premultiplied, the colour of a fully transparent pixel does not count: QImage::scaled drops it.
-QString firstDifference(const QImage &actual, const QImage &expected,
-                        QImage::Format compareAs = QImage::Format_ARGB32)
+QString firstDifference(const QImage &actual, const QImage &expected, QImage::Format compareAs = QImage::Format_ARGB32)
 {
     if (actual.size() != expected.size())
         return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
     const QImage a = actual.convertToFormat(compareAs);
     const QImage e = expected.convertToFormat(compareAs);
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             if (a.pixel(x, y) != e.pixel(x, y))
                 return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16, QLatin1Char('0')).arg(e.pixel(x, y), 8, 16, QLatin1Char('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(e.pixel(x, y), 8, 16, QLatin1Char('0'));
         }
     }
     return {};
@@ -135,8 +139,10 @@ protected:
 // Rows of letters, one per pixel: W white, K black, R red, G green, B blue.
 QImage pictureFromRows(const QStringList &rows)
 {
-    const QHash<QChar, QRgb> colours = {{'W', qRgb(255, 255, 255)}, {'K', qRgb(0, 0, 0)},
-                                        {'R', qRgb(255, 0, 0)}, {'G', qRgb(0, 255, 0)},
+    const QHash<QChar, QRgb> colours = {{'W', qRgb(255, 255, 255)},
+                                        {'K', qRgb(0, 0, 0)},
+                                        {'R', qRgb(255, 0, 0)},
+                                        {'G', qRgb(0, 255, 0)},
                                         {'B', qRgb(0, 0, 255)}};
     QImage picture(int(rows.first().size()), int(rows.size()), QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
@@ -216,22 +222,28 @@ void TestBmp::kinds_data()
     QTest::newRow("bit fields 444") << 40 << 16 << quint32(BitFields) << Masks444 << false << opaque << rgb;
     QTest::newRow("bit fields 888") << 40 << 32 << quint32(BitFields) << MasksX888 << false << opaque << rgb;
     QTest::newRow("bit fields blue first") << 40 << 32 << quint32(BitFields) << MasksBgr << false << opaque << rgb;
-    QTest::newRow("alpha bit fields 1555") << 40 << 16 << quint32(AlphaBitFields) << Masks1555 << false << twoLevels << argb;
-    QTest::newRow("alpha bit fields 4444") << 40 << 16 << quint32(AlphaBitFields) << Masks4444 << false << threeLevels << argb;
-    QTest::newRow("alpha bit fields 8888") << 40 << 32 << quint32(AlphaBitFields) << Masks8888 << false << threeLevels << argb;
-    QTest::newRow("alpha bit fields 10-10-10-2") << 40 << 32 << quint32(AlphaBitFields) << Masks1010102 << false << twoLevels << argb;
+    QTest::newRow("alpha bit fields 1555")
+        << 40 << 16 << quint32(AlphaBitFields) << Masks1555 << false << twoLevels << argb;
+    QTest::newRow("alpha bit fields 4444")
+        << 40 << 16 << quint32(AlphaBitFields) << Masks4444 << false << threeLevels << argb;
+    QTest::newRow("alpha bit fields 8888")
+        << 40 << 32 << quint32(AlphaBitFields) << Masks8888 << false << threeLevels << argb;
+    QTest::newRow("alpha bit fields 10-10-10-2")
+        << 40 << 32 << quint32(AlphaBitFields) << Masks1010102 << false << twoLevels << argb;
     QTest::newRow("52-byte 565") << 52 << 16 << quint32(BitFields) << Masks565 << false << opaque << rgb;
     QTest::newRow("52-byte 888") << 52 << 32 << quint32(BitFields) << MasksX888 << false << opaque << rgb;
     QTest::newRow("56-byte 1555") << 56 << 16 << quint32(BitFields) << Masks1555 << false << twoLevels << argb;
     QTest::newRow("56-byte 4444") << 56 << 16 << quint32(BitFields) << Masks4444 << false << threeLevels << argb;
     QTest::newRow("56-byte 8888") << 56 << 32 << quint32(BitFields) << Masks8888 << false << threeLevels << argb;
-    QTest::newRow("56-byte 8888 top-down") << 56 << 32 << quint32(AlphaBitFields) << Masks8888 << true << threeLevels << argb;
+    QTest::newRow("56-byte 8888 top-down")
+        << 56 << 32 << quint32(AlphaBitFields) << Masks8888 << true << threeLevels << argb;
     QTest::newRow("108-byte 565") << 108 << 16 << quint32(BitFields) << Masks565 << false << opaque << rgb;
     QTest::newRow("108-byte 8888") << 108 << 32 << quint32(BitFields) << Masks8888 << false << threeLevels << argb;
     QTest::newRow("108-byte 8-bit") << 108 << 8 << quint32(Rgb) << NoMasks << false << opaque << rgb;
     QTest::newRow("108-byte RLE8") << 108 << 8 << quint32(Rle8) << NoMasks << false << opaque << rgb;
     QTest::newRow("124-byte 24-bit top-down") << 124 << 24 << quint32(Rgb) << NoMasks << true << opaque << rgb;
-    QTest::newRow("124-byte 8888 top-down") << 124 << 32 << quint32(BitFields) << Masks8888 << true << threeLevels << argb;
+    QTest::newRow("124-byte 8888 top-down")
+        << 124 << 32 << quint32(BitFields) << Masks8888 << true << threeLevels << argb;
     QTest::newRow("124-byte 4-bit") << 124 << 4 << quint32(Rgb) << NoMasks << false << opaque << rgb;
     QTest::newRow("124-byte RLE4") << 124 << 4 << quint32(Rle4) << NoMasks << false << opaque << rgb;
 }
@@ -261,26 +273,51 @@ void TestBmp::rleEscapes_data()
 
     // Palette: 0 red, 1 green, 2 blue; the picture is 6 x 4 and its first row in the stream is
     // the bottom one.
-    QTest::newRow("RLE8 delta and end of line")
-        << quint32(Rle8) << QByteArray::fromHex("0201" "00020201" "0100" "0000" "000302000100" "0001")
-        << QStringList{"WWWWWW", "BRGWWW", "WWWWRW", "GGWWWW"};
-    QTest::newRow("RLE8 end of picture early")
-        << quint32(Rle8) << QByteArray::fromHex("0300" "0001") << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "RRRWWW"};
-    QTest::newRow("RLE8 run past the row end")
-        << quint32(Rle8) << QByteArray::fromHex("0a01" "0000" "0102" "0001")
-        << QStringList{"WWWWWW", "WWWWWW", "BWWWWW", "GGGGGG"};
-    QTest::newRow("RLE8 data runs out")
-        << quint32(Rle8) << QByteArray::fromHex("0202" "00") << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "BBWWWW"};
-    QTest::newRow("RLE8 delta past the last row")
-        << quint32(Rle8) << QByteArray::fromHex("0100" "00020009" "0101") << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "RWWWWW"};
-    QTest::newRow("RLE8 index past the table")
-        << quint32(Rle8) << QByteArray::fromHex("0207" "0001") << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "KKWWWW"};
-    QTest::newRow("RLE4 delta and end of line")
-        << quint32(Rle4) << QByteArray::fromHex("0401" "00020102" "0120" "0000" "00031200" "0001")
-        << QStringList{"GBRWWW", "WWWWWB", "WWWWWW", "RGRGWW"};
-    QTest::newRow("RLE4 odd absolute run is padded")
-        << quint32(Rle4) << QByteArray::fromHex("0005012010" "00" "0222" "0001")
-        << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "RGBRGB"};
+    QTest::newRow("RLE8 delta and end of line") << quint32(Rle8)
+                                                << QByteArray::fromHex("0201"
+                                                                       "00020201"
+                                                                       "0100"
+                                                                       "0000"
+                                                                       "000302000100"
+                                                                       "0001")
+                                                << QStringList{"WWWWWW", "BRGWWW", "WWWWRW", "GGWWWW"};
+    QTest::newRow("RLE8 end of picture early") << quint32(Rle8)
+                                               << QByteArray::fromHex("0300"
+                                                                      "0001")
+                                               << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "RRRWWW"};
+    QTest::newRow("RLE8 run past the row end") << quint32(Rle8)
+                                               << QByteArray::fromHex("0a01"
+                                                                      "0000"
+                                                                      "0102"
+                                                                      "0001")
+                                               << QStringList{"WWWWWW", "WWWWWW", "BWWWWW", "GGGGGG"};
+    QTest::newRow("RLE8 data runs out") << quint32(Rle8)
+                                        << QByteArray::fromHex("0202"
+                                                               "00")
+                                        << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "BBWWWW"};
+    QTest::newRow("RLE8 delta past the last row") << quint32(Rle8)
+                                                  << QByteArray::fromHex("0100"
+                                                                         "00020009"
+                                                                         "0101")
+                                                  << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "RWWWWW"};
+    QTest::newRow("RLE8 index past the table") << quint32(Rle8)
+                                               << QByteArray::fromHex("0207"
+                                                                      "0001")
+                                               << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "KKWWWW"};
+    QTest::newRow("RLE4 delta and end of line") << quint32(Rle4)
+                                                << QByteArray::fromHex("0401"
+                                                                       "00020102"
+                                                                       "0120"
+                                                                       "0000"
+                                                                       "00031200"
+                                                                       "0001")
+                                                << QStringList{"GBRWWW", "WWWWWB", "WWWWWW", "RGRGWW"};
+    QTest::newRow("RLE4 odd absolute run is padded") << quint32(Rle4)
+                                                     << QByteArray::fromHex("0005012010"
+                                                                            "00"
+                                                                            "0222"
+                                                                            "0001")
+                                                     << QStringList{"WWWWWW", "WWWWWW", "WWWWWW", "RGBRGB"};
 }
 
 void TestBmp::rleEscapes()
@@ -357,14 +394,21 @@ void TestBmp::alpha_data()
     const QSize unscaled;
     const auto rgb = QImage::Format_RGB32;
     const auto argb = QImage::Format_ARGB32;
-    QTest::newRow("32-bit, zero alpha is no alpha") << 40 << 32 << quint32(Rgb) << NoMasks << false << whole << unscaled << rgb;
-    QTest::newRow("32-bit, one alpha pixel keeps alpha") << 40 << 32 << quint32(Rgb) << NoMasks << true << whole << unscaled << argb;
-    QTest::newRow("56-byte 8888, zero alpha") << 56 << 32 << quint32(BitFields) << Masks8888 << false << whole << unscaled << rgb;
-    QTest::newRow("alpha bit fields 1555, zero alpha") << 40 << 16 << quint32(AlphaBitFields) << Masks1555 << false << whole << unscaled << rgb;
-    QTest::newRow("124-byte 8888, one alpha pixel") << 124 << 32 << quint32(BitFields) << Masks8888 << true << whole << unscaled << argb;
+    QTest::newRow("32-bit, zero alpha is no alpha")
+        << 40 << 32 << quint32(Rgb) << NoMasks << false << whole << unscaled << rgb;
+    QTest::newRow("32-bit, one alpha pixel keeps alpha")
+        << 40 << 32 << quint32(Rgb) << NoMasks << true << whole << unscaled << argb;
+    QTest::newRow("56-byte 8888, zero alpha")
+        << 56 << 32 << quint32(BitFields) << Masks8888 << false << whole << unscaled << rgb;
+    QTest::newRow("alpha bit fields 1555, zero alpha")
+        << 40 << 16 << quint32(AlphaBitFields) << Masks1555 << false << whole << unscaled << rgb;
+    QTest::newRow("124-byte 8888, one alpha pixel")
+        << 124 << 32 << quint32(BitFields) << Masks8888 << true << whole << unscaled << argb;
     // The clip and the scaling leave out the one pixel with alpha: the file still has alpha.
-    QTest::newRow("clipped away from the alpha pixel") << 40 << 32 << quint32(Rgb) << NoMasks << true << QRect(0, 0, 3, 2) << unscaled << argb;
-    QTest::newRow("scaled past the alpha pixel") << 40 << 32 << quint32(Rgb) << NoMasks << true << whole << QSize(2, 2) << argb;
+    QTest::newRow("clipped away from the alpha pixel")
+        << 40 << 32 << quint32(Rgb) << NoMasks << true << QRect(0, 0, 3, 2) << unscaled << argb;
+    QTest::newRow("scaled past the alpha pixel")
+        << 40 << 32 << quint32(Rgb) << NoMasks << true << whole << QSize(2, 2) << argb;
     QTest::newRow("scaled, zero alpha") << 40 << 32 << quint32(Rgb) << NoMasks << false << whole << QSize(3, 2) << rgb;
 }
 
@@ -402,7 +446,8 @@ void TestBmp::indexPastTable()
     writer.height = 1;
     writer.bitsPerPixel = 8;
     writer.palette = {qRgb(255, 0, 0), qRgb(0, 255, 0)};
-    writer.pixels = QByteArray::fromHex("01c800" "00");
+    writer.pixels = QByteArray::fromHex("01c800"
+                                        "00");
     QCOMPARE(firstDifference(readBmp(writer.bytes()), pictureFromRows({"GKR"})), QString());
 }
 
@@ -430,9 +475,8 @@ void TestBmp::refused_data()
     QTest::newRow("60000 x 60000 in 16 bytes")
         << writer(60000, 60000, 24, Rgb, QByteArray(16, 0)).bytes() << QSize(64, 64)
         << "the BMP claims 60000 x 60000 pixels but holds only 16 bytes of them";
-    QTest::newRow("RLE 60000 x 60000 read whole")
-        << writer(60000, 60000, 8, Rle8, endOfPicture).bytes() << QSize()
-        << "a 60000 x 60000 image is over the allocation limit";
+    QTest::newRow("RLE 60000 x 60000 read whole") << writer(60000, 60000, 8, Rle8, endOfPicture).bytes() << QSize()
+                                                  << "a 60000 x 60000 image is over the allocation limit";
     QTest::newRow("RLE 60000 x 60000 scaled to 64 x 64")
         << writer(60000, 60000, 8, Rle8, endOfPicture).bytes() << QSize(64, 64) << QString();
     QTest::newRow("no width") << writer(0, 5, 24, Rgb, {}).bytes() << QSize() << "the BMP has no pixels (0 x 5)";
@@ -447,8 +491,8 @@ void TestBmp::refused_data()
                                       << "the BMP header is cut short";
     BmpWriter intoHeader = writer(1, 1, 24, Rgb, QByteArray(4, 0));
     intoHeader.dataOffset = 20;
-    QTest::newRow("pixels inside the header") << intoHeader.bytes() << QSize()
-                                              << "the BMP pixel offset 20 points into its header";
+    QTest::newRow("pixels inside the header")
+        << intoHeader.bytes() << QSize() << "the BMP pixel offset 20 points into its header";
     BmpWriter topDownRle = writer(2, 2, 8, Rle8, endOfPicture);
     topDownRle.topDown = true;
     QTest::newRow("top-down RLE") << topDownRle.bytes() << QSize() << "a top-down BMP cannot be RLE-compressed";
@@ -518,14 +562,10 @@ void TestBmp::clipAndScale_data()
         bool topDown;
     };
     const Kind kinds[] = {
-        {"24-bit", 40, 24, Rgb, NoMasks, false},
-        {"8-bit top-down", 40, 8, Rgb, NoMasks, true},
-        {"1-bit", 40, 1, Rgb, NoMasks, false},
-        {"4-bit", 40, 4, Rgb, NoMasks, false},
-        {"RLE8", 40, 8, Rle8, NoMasks, false},
-        {"RLE4", 40, 4, Rle4, NoMasks, false},
-        {"565", 52, 16, BitFields, Masks565, false},
-        {"8888 top-down", 56, 32, BitFields, Masks8888, true},
+        {"24-bit", 40, 24, Rgb, NoMasks, false},     {"8-bit top-down", 40, 8, Rgb, NoMasks, true},
+        {"1-bit", 40, 1, Rgb, NoMasks, false},       {"4-bit", 40, 4, Rgb, NoMasks, false},
+        {"RLE8", 40, 8, Rle8, NoMasks, false},       {"RLE4", 40, 4, Rle4, NoMasks, false},
+        {"565", 52, 16, BitFields, Masks565, false}, {"8888 top-down", 56, 32, BitFields, Masks8888, true},
     };
     struct Case
     {
@@ -546,8 +586,8 @@ void TestBmp::clipAndScale_data()
     };
     for (const Kind &kind : kinds) {
         for (const Case &c : cases) {
-            QTest::addRow("%s, %s", kind.name, c.name) << kind.infoSize << kind.bits << kind.compression
-                                                       << kind.masks << kind.topDown << c.clip << c.scaled;
+            QTest::addRow("%s, %s", kind.name, c.name)
+                << kind.infoSize << kind.bits << kind.compression << kind.masks << kind.topDown << c.clip << c.scaled;
         }
     }
 }

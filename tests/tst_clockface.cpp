@@ -94,13 +94,19 @@ void TestClockFace::everyDrawIsTheWholeDraw()
         QCOMPARE(face.image().devicePixelRatio(), ratio);
         if (face.image() != whole)
             QFAIL(qPrintable(QStringLiteral("the face at %1:%2:%3 is not the whole draw")
-                                 .arg(time.hour).arg(time.minute).arg(time.second)));
+                                 .arg(time.hour)
+                                 .arg(time.minute)
+                                 .arg(time.second)));
 
         for (int y = 0; y < whole.height(); ++y) {
             for (int x = 0; x < whole.width(); ++x) {
                 if (!area.contains(x, y) && whole.pixel(x, y) != before.pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) changed outside the area at %3:%4:%5")
-                                         .arg(x).arg(y).arg(time.hour).arg(time.minute).arg(time.second)));
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(time.hour)
+                                         .arg(time.minute)
+                                         .arg(time.second)));
             }
         }
         if (times[i] == times[i - 1] || hideHandsAndDial != 0)

@@ -9,20 +9,20 @@
 #include "core/FileIdentity.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureListDialog.h"
-#include "ui_PictureListDialog.h"
 #include "ui_OptionsDialog.h"
+#include "ui_PictureListDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
-#include <QAccessible>
-#include <QTest>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QScreen>
+#include <QTest>
 #include <QWindow>
 
 #include <cstdio>
@@ -74,19 +74,19 @@ void TestClockWindow::loadAppliesToTheWindow_data()
     QTest::addColumn<int>("handColour");
 
     QTest::newRow("first start") << QByteArray() << QPoint(0, 0) << false << false << false << 0;
-    QTest::newRow("place partly off the screen") << QByteArray("Left=-20\nTop=700\n") << QPoint(-20, 700) << false
-                                                 << false << false << 0;
+    QTest::newRow("place partly off the screen")
+        << QByteArray("Left=-20\nTop=700\n") << QPoint(-20, 700) << false << false << false << 0;
     QTest::newRow("hand colour") << QByteArray("Color=0xFFFFFF\n") << QPoint(0, 0) << false << false << false
                                  << 0xFFFFFF;
     QTest::newRow("FormStyle 1") << QByteArray("FormStyle=1\n") << QPoint(0, 0) << true << false << false << 0;
-    QTest::newRow("FormStyle 2 is on top too") << QByteArray("FormStyle=2\n") << QPoint(0, 0) << true << false
-                                               << false << 0;
-    QTest::newRow("dial shown enables its colour") << QByteArray("Moji=1\n") << QPoint(0, 0) << false << true
-                                                   << false << 0;
-    QTest::newRow("Moji 2 leaves it disabled") << QByteArray("Moji=2\n") << QPoint(0, 0) << false << false
-                                               << false << 0;
-    QTest::newRow("original dials enable their choice") << QByteArray("O_Moji=1\n") << QPoint(0, 0) << false
-                                                        << false << true << 0;
+    QTest::newRow("FormStyle 2 is on top too")
+        << QByteArray("FormStyle=2\n") << QPoint(0, 0) << true << false << false << 0;
+    QTest::newRow("dial shown enables its colour")
+        << QByteArray("Moji=1\n") << QPoint(0, 0) << false << true << false << 0;
+    QTest::newRow("Moji 2 leaves it disabled")
+        << QByteArray("Moji=2\n") << QPoint(0, 0) << false << false << false << 0;
+    QTest::newRow("original dials enable their choice")
+        << QByteArray("O_Moji=1\n") << QPoint(0, 0) << false << false << true << 0;
 }
 
 void TestClockWindow::loadAppliesToTheWindow()
@@ -132,8 +132,9 @@ void TestClockWindow::menuEntries()
     QStringList entries;
     for (const QAction *action : form.menu()->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(entries, (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-",
-                                   "オプション", "ログイン時に起動", "バージョン", "-", "終了"}));
+    QCOMPARE(entries,
+             (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-", "オプション",
+                          "ログイン時に起動", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
 }
@@ -660,9 +661,12 @@ void TestClockWindow::accessibleDescriptionTellsTheTime_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("aSecondLater");
 
-    QTest::newRow("second hand shown") << QByteArray() << "10時09分30秒" << "10時09分31秒";
-    QTest::newRow("second hand hidden") << QByteArray("Sec_Print=1\n") << "10時09分" << "10時09分";
-    QTest::newRow("no hands at all") << QByteArray("NoPrint=1\n") << "10時09分" << "10時09分";
+    QTest::newRow("second hand shown") << QByteArray() << "10時09分30秒"
+                                       << "10時09分31秒";
+    QTest::newRow("second hand hidden") << QByteArray("Sec_Print=1\n") << "10時09分"
+                                        << "10時09分";
+    QTest::newRow("no hands at all") << QByteArray("NoPrint=1\n") << "10時09分"
+                                     << "10時09分";
 }
 
 void TestClockWindow::accessibleDescriptionTellsTheTime()
@@ -743,8 +747,9 @@ void TestClockWindow::drawPaintsWhatChanged()
     const QImage after = form.composer().face();
 
     // The whole clock at that time, dial and all, read when the face first needs it.
-    QCOMPARE(after, ClockRenderer::render(clock.settings, {to.hour(), to.minute(), to.second()}, {},
-                                          {Artwork::colourDials(), Artwork::originalDials()}));
+    QCOMPARE(after,
+             ClockRenderer::render(clock.settings, {to.hour(), to.minute(), to.second()}, {},
+                                   {Artwork::colourDials(), Artwork::originalDials()}));
     // Every pixel that changed is painted again, and not the whole face: most of it stays as it was.
     int changed = 0;
     for (int y = 0; y < after.height(); ++y) {

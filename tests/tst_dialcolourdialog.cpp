@@ -8,9 +8,9 @@
 #include "ui/DialColourDialog.h"
 
 #include <QButtonGroup>
-#include <QSignalSpy>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 class TestDialColourDialog : public QObject
 {

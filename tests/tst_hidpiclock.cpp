@@ -36,8 +36,9 @@ int deviceSide(qreal ratio)
 QByteArray screenConfiguration()
 {
     const auto screen = [](const char *name, int x, int dpi) {
-        return QJsonObject{{"name", name}, {"x", x}, {"y", 0}, {"width", 1000}, {"height", 800},
-                           {"logicalDpi", dpi}, {"logicalBaseDpi", 96}};
+        return QJsonObject{{"name", name},        {"x", x},        {"y", 0},
+                           {"width", 1000},       {"height", 800}, {"logicalDpi", dpi},
+                           {"logicalBaseDpi", 96}};
     };
     return QJsonDocument(QJsonObject{{"screens", QJsonArray{screen("first", 0, 96), screen("second", 1000, 144)}}})
         .toJson();
@@ -147,7 +148,8 @@ void TestHiDpiClock::faceIsDrawnAgainOnAScreenOfAnotherRatio()
         // The picture is read again for the new size: no picture pixel shows twice in a row,
         // as it would in the one read for the other screen, enlarged.
         for (int x = 1; x < side; ++x)
-            QVERIFY2(sourceColumn(form.composer().face().pixel(x, 3)) > sourceColumn(form.composer().face().pixel(x - 1, 3)),
+            QVERIFY2(sourceColumn(form.composer().face().pixel(x, 3))
+                         > sourceColumn(form.composer().face().pixel(x - 1, 3)),
                      qPrintable(QString("column %1 at %2").arg(x).arg(ratio)));
     }
 }
@@ -160,7 +162,8 @@ void TestHiDpiClock::dialPreviewsAreTheClocksDials()
     const ImageList colour = Artwork::colourDials();
     for (int face = 0; face < 3; ++face) {
         clock.settings.originalDialIndex = face;
-        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.composer().originalDials()}, scale());
+        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.composer().originalDials()},
+                                                       scale());
         const QPixmap preview = dialog.previews[face]->pixmap();
         QCOMPARE(preview.devicePixelRatio(), scale());
         QCOMPARE(preview.toImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));

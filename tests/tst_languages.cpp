@@ -2,17 +2,18 @@
 #include "DialogDriver.h"
 #include "ModalWatcher.h"
 
+#include "app/Languages.h"
 #include "art/Artwork.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
-#include "ui/OriginalDialDialog.h"
 #include "ui/HandColourDialog.h"
-#include "app/Languages.h"
 #include "ui/OptionsDialog.h"
+#include "ui/OriginalDialDialog.h"
 #include "ui/PictureChooser.h"
 #include "ui/PictureListDialog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QAccessible>
 #include <QTest>
 #include <QTreeView>
 
@@ -51,9 +51,10 @@ void addWidgetTexts(Texts &texts, const QString &prefix, QWidget *root)
         QWidget *widget = widgets[i];
         // Unnamed widgets, such as the buttons of a button box, by their class and place.
         const QString name = prefix + u'/'
-            + (widget == root                    ? QStringLiteral("window")
-               : widget->objectName().isEmpty() ? QStringLiteral("%1#%2").arg(widget->metaObject()->className()).arg(i)
-                                                : widget->objectName());
+            + (widget == root ? QStringLiteral("window")
+                   : widget->objectName().isEmpty()
+                   ? QStringLiteral("%1#%2").arg(widget->metaObject()->className()).arg(i)
+                   : widget->objectName());
         const auto add = [&](const QString &what, const QString &text) {
             if (!text.isEmpty())
                 texts.insert(name + u'/' + what, text);
@@ -97,7 +98,8 @@ Texts shownTexts()
                 texts.insert(QStringLiteral("menu/%1").arg(i - entries.size()), entries[i]->text()); // -1: the last
         }
         form.redraw();
-        texts.insert(QStringLiteral("clock/accessibleDescription"), QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Description));
+        texts.insert(QStringLiteral("clock/accessibleDescription"),
+                     QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Description));
 
         HandColourDialog hand(0);
         addWidgetTexts(texts, QStringLiteral("HandColourDialog"), &hand);
@@ -137,8 +139,7 @@ Texts shownTexts()
         ClockFixture clock;
         const QString first = clock.makePicture(QStringLiteral("first.bmp"));
         const QString second = clock.makePicture(QStringLiteral("second.bmp"));
-        ClockWindow &form =
-            clock.start(QStringLiteral("Files=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
+        ClockWindow &form = clock.start(QStringLiteral("Files=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
         form.redraw();
         form.clockTick().setFileCheck([](const QString &) { return true; });
         QFile::remove(second);
@@ -193,7 +194,8 @@ QString differences(const Texts &shown, const Texts &source)
     QStringList found;
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
         if (source.value(it.key()) != it.value())
-            found << it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" instead of ") + source.value(it.key());
+            found << it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" instead of ")
+                    + source.value(it.key());
     }
     return found.join(u'\n');
 }
@@ -269,11 +271,11 @@ void TestLanguages::texts()
     }
     QCOMPARE(japaneseTexts(shown), QString());
     // The English titles and the program's name stay as they are written.
-    for (const char *kept : {"HandColourDialog/window/windowTitle", "DialColourDialog/window/windowTitle",
-                             "OptionsDialog/window/windowTitle", "PictureListDialog/window/windowTitle",
-                             "AboutDialog/window/windowTitle", "OriginalDialDialog/maskGroup/title",
-                             "OriginalDialDialog/maskBlack/text", "AboutDialog/nameLabel/text",
-                             "AboutDialog/versionLabel/text", "failedSave/0/caption"})
+    for (const char *kept :
+         {"HandColourDialog/window/windowTitle", "DialColourDialog/window/windowTitle",
+          "OptionsDialog/window/windowTitle", "PictureListDialog/window/windowTitle", "AboutDialog/window/windowTitle",
+          "OriginalDialDialog/maskGroup/title", "OriginalDialDialog/maskBlack/text", "AboutDialog/nameLabel/text",
+          "AboutDialog/versionLabel/text", "failedSave/0/caption"})
         QCOMPARE(shown.value(kept), m_source.value(kept));
     QCOMPARE(shown.value("menu/-1"), "Quit");
     QCOMPARE(shown.value("filter/0"), "Bitmaps (*.bmp)");

@@ -27,7 +27,7 @@ private slots:
 
 static QList<QCheckBox *> boxes(OptionsDialog &dialog)
 {
-    return {dialog.ui->fitPicture, dialog.ui->showDial, dialog.ui->sameColour, dialog.ui->hideHandsAndDial,
+    return {dialog.ui->fitPicture,    dialog.ui->showDial,  dialog.ui->sameColour,     dialog.ui->hideHandsAndDial,
             dialog.ui->centrePicture, dialog.ui->stayOnTop, dialog.ui->hideSecondHand, dialog.ui->useOriginalDial};
 }
 
@@ -54,9 +54,14 @@ void TestOptionsDialog::form()
     QCOMPARE(dialog.size(), QSize(258, 205));
     QCOMPARE(dialog.ui->optionGroup->title(), "オプション");
     QCOMPARE(dialog.ui->optionGroup->backgroundRole(), QPalette::Light);
-    const QStringList captions = {"画像サイズをフォームに合わせて表示する", "画像の上に文字盤を出す",
-                                  "針と文字盤の色を同じにする", "針と文字盤を消す", "画像の中央を表示",
-                                  "常に前に表示", "秒針を表示しない", "オリジナルの文字盤を使う"};
+    const QStringList captions = {"画像サイズをフォームに合わせて表示する",
+                                  "画像の上に文字盤を出す",
+                                  "針と文字盤の色を同じにする",
+                                  "針と文字盤を消す",
+                                  "画像の中央を表示",
+                                  "常に前に表示",
+                                  "秒針を表示しない",
+                                  "オリジナルの文字盤を使う"};
     const QList<int> tops = {24, 40, 56, 72, 88, 104, 120, 144};
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(boxes(dialog)[i]->text(), captions[i]);
@@ -140,10 +145,8 @@ void TestOptionsDialog::okWithoutChanges_data()
         << QByteArray("ColorX=1\nColor=255\nMColor=7\n") << "0,0,1,0,0,0,0,0" << 2 << false;
     QTest::newRow("same colour, hands in no entry: the dial stays")
         << QByteArray("ColorX=1\nColor=1193046\nMColor=7\n") << "0,0,1,0,0,0,0,0" << 7 << false;
-    QTest::newRow("Sec_Print 2 is written back as 0") << QByteArray("Sec_Print=2\n") << "0,0,0,0,0,0,0,0" << 5
-                                                      << false;
-    QTest::newRow("FormStyle 2 is written back as 1") << QByteArray("FormStyle=2\n") << "0,0,0,0,0,1,0,0" << 5
-                                                      << true;
+    QTest::newRow("Sec_Print 2 is written back as 0") << QByteArray("Sec_Print=2\n") << "0,0,0,0,0,0,0,0" << 5 << false;
+    QTest::newRow("FormStyle 2 is written back as 1") << QByteArray("FormStyle=2\n") << "0,0,0,0,0,1,0,0" << 5 << true;
     QTest::newRow("all on") << QByteArray("G_Size=1\nMoji=1\nNoPrint=1\nCenter=1\nSec_Print=1\nO_Moji=1\n")
                             << "1,1,0,1,1,0,1,1" << 5 << false;
 }
@@ -160,8 +163,8 @@ void TestOptionsDialog::okWithoutChanges()
     withOptions(form, [](OptionsDialog &dialog) { click(dialog.ui->okButton); });
 
     const Settings &s = clock.settings;
-    const QList<qint32> values = {s.fitPicture, s.showDial, s.sameColour, s.hideHandsAndDial, s.centrePicture,
-                                  s.stayOnTop, s.hideSecondHand, s.useOriginalDial};
+    const QList<qint32> values = {s.fitPicture,    s.showDial,  s.sameColour,     s.hideHandsAndDial,
+                                  s.centrePicture, s.stayOnTop, s.hideSecondHand, s.useOriginalDial};
     QStringList texts;
     for (qint32 value : values)
         texts << QString::number(value);

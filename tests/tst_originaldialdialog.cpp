@@ -75,8 +75,9 @@ void TestOriginalDialDialog::form()
     OriginalDialDialog dialog(Settings{}, Artwork::originalDials());
     QCOMPARE(dialog.windowTitle(), "オリジナル文字盤");
     QCOMPARE(dialog.size(), QSize(544, 231));
-    QCOMPARE(dialog.pos(), ScreenPlace::placedOn(QRect(OriginalDialDialog::DesignedPlace, dialog.size()),
-                                                QGuiApplication::primaryScreen()->availableGeometry()));
+    QCOMPARE(dialog.pos(),
+             ScreenPlace::placedOn(QRect(OriginalDialDialog::DesignedPlace, dialog.size()),
+                                   QGuiApplication::primaryScreen()->availableGeometry()));
     QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // an ordinary window that can be resized
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     // Not minimised: the window manager would take the clock, which is off the task bar, along.

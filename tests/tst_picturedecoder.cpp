@@ -36,11 +36,11 @@ QByteArray encoded(const QImage &picture, const char *format)
 // A JPEG with an EXIF block that gives only its orientation (1 to 8), as a camera writes it.
 QByteArray withOrientation(QByteArray jpeg, quint8 orientation)
 {
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)           // little-endian, first IFD at 8
-        + QByteArray("\x01\0", 2)                                      // one entry
-        + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8)                 // orientation, SHORT, count 1
-        + QByteArray(1, char(orientation)) + QByteArray(3, '\0')          // its value
-        + QByteArray(4, '\0');                                          // no next IFD
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)     // little-endian, first IFD at 8
+        + QByteArray("\x01\0", 2)                                // one entry
+        + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8)              // orientation, SHORT, count 1
+        + QByteArray(1, char(orientation)) + QByteArray(3, '\0') // its value
+        + QByteArray(4, '\0');                                   // no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(payload.size()) + 2;
     const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
@@ -121,13 +121,19 @@ void TestPictureDecoder::placesWhatShows_data()
 
     // BMP clips and scales while decoding; PNG is read whole and reduced after.
     for (const char *format : {"bmp", "png"}) {
-        QTest::addRow("%s, top-left, smaller", format) << QByteArray(format) << QSize(100, 60) << PicturePlacement::TopLeft;
-        QTest::addRow("%s, top-left, larger", format) << QByteArray(format) << QSize(300, 200) << PicturePlacement::TopLeft;
-        QTest::addRow("%s, centre 300 x 200", format) << QByteArray(format) << QSize(300, 200) << PicturePlacement::Centre;
-        QTest::addRow("%s, centre 101 wide", format) << QByteArray(format) << QSize(101, 200) << PicturePlacement::Centre;
-        QTest::addRow("%s, centre smaller both ways", format) << QByteArray(format) << QSize(50, 31) << PicturePlacement::Centre;
+        QTest::addRow("%s, top-left, smaller", format)
+            << QByteArray(format) << QSize(100, 60) << PicturePlacement::TopLeft;
+        QTest::addRow("%s, top-left, larger", format)
+            << QByteArray(format) << QSize(300, 200) << PicturePlacement::TopLeft;
+        QTest::addRow("%s, centre 300 x 200", format)
+            << QByteArray(format) << QSize(300, 200) << PicturePlacement::Centre;
+        QTest::addRow("%s, centre 101 wide", format)
+            << QByteArray(format) << QSize(101, 200) << PicturePlacement::Centre;
+        QTest::addRow("%s, centre smaller both ways", format)
+            << QByteArray(format) << QSize(50, 31) << PicturePlacement::Centre;
         QTest::addRow("%s, fit 640 x 480", format) << QByteArray(format) << QSize(640, 480) << PicturePlacement::Fit;
-        QTest::addRow("%s, fit enlarges 50 x 30", format) << QByteArray(format) << QSize(50, 30) << PicturePlacement::Fit;
+        QTest::addRow("%s, fit enlarges 50 x 30", format)
+            << QByteArray(format) << QSize(50, 30) << PicturePlacement::Fit;
     }
 }
 
@@ -268,8 +274,8 @@ void TestPictureDecoder::hostileFile_data()
     QTest::newRow("PNG named .txt") << "photo.txt" << png << PicturePlacement::TopLeft << true;
     QTest::newRow("PNG cut after its header") << "cut.png" << png.left(33) << PicturePlacement::TopLeft << false;
     QTest::newRow("PNG cut in half") << "cut.png" << png.left(png.size() / 2) << PicturePlacement::Fit << false;
-    QTest::newRow("JPEG cut after its header") << "cut.jpg" << jpeg.left(jpeg.indexOf("\xFF\xDA") + 2)
-                                               << PicturePlacement::Fit << false;
+    QTest::newRow("JPEG cut after its header")
+        << "cut.jpg" << jpeg.left(jpeg.indexOf("\xFF\xDA") + 2) << PicturePlacement::Fit << false;
     QTest::newRow("JPEG cut in half") << "cut.jpg" << jpeg.left(jpeg.size() / 2) << PicturePlacement::TopLeft << false;
 }
 

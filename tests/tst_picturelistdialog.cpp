@@ -50,7 +50,8 @@ void TestPictureListDialog::formHasARowForEachPicture()
         const QRegularExpressionMatch match = rowWidget.match(widget->objectName());
         if (!match.hasMatch())
             continue;
-        const bool rightKind = match.captured(1) == u"path" ? widget->inherits("QLineEdit") : widget->inherits("QToolButton");
+        const bool rightKind = match.captured(1) == u"path" ? widget->inherits("QLineEdit")
+                                                            : widget->inherits("QToolButton");
         QVERIFY2(rightKind, qPrintable(widget->objectName() + " is a " + widget->metaObject()->className()));
         rows[match.captured(1)] << match.captured(2).toInt();
     }
@@ -165,9 +166,10 @@ void TestPictureListDialog::okWritesTheRows_data()
 
     // "@" stands for the test's folder, where every listed picture exists.
     QTest::newRow("a gap stays a gap") << QByteArray("Files=3\nFile1=@a\nFile3=@c\n") << 0 << 3 << "@a||@c|||" << false;
-    QTest::newRow("row 1 cleared with row 2 empty") << QByteArray("Files=3\nFile1=@a\nFile3=@c\n") << 1 << 3
-                                                    << "||@c|||" << true;
-    QTest::newRow("none: every entry emptied") << QByteArray("Files=9\nFile1=@a\nFile6=@f\n") << 0 << 0 << "|||||" << false;
+    QTest::newRow("row 1 cleared with row 2 empty")
+        << QByteArray("Files=3\nFile1=@a\nFile3=@c\n") << 1 << 3 << "||@c|||" << true;
+    QTest::newRow("none: every entry emptied")
+        << QByteArray("Files=9\nFile1=@a\nFile6=@f\n") << 0 << 0 << "|||||" << false;
     QTest::newRow("last row cleared") << QByteArray("Files=2\nFile1=@a\nFile2=@b\n") << 2 << 1 << "@a|||||" << false;
 }
 
@@ -230,9 +232,8 @@ void TestPictureListDialog::missingPictureOpensTheListOnce()
     ClockFixture clock;
     const QString one = clock.makePicture("one.bmp");
     const QString two = clock.makePicture("two.bmp");
-    ClockWindow &form = clock.start(QString("Files=3\nFile1=%1\nFile2=%2\nFile3=%3\n")
-                                   .arg(one, two, clock.store.path("gone.bmp"))
-                                   .toUtf8());
+    ClockWindow &form = clock.start(
+        QString("Files=3\nFile1=%1\nFile2=%2\nFile3=%3\n").arg(one, two, clock.store.path("gone.bmp")).toUtf8());
     clock.tickAt({9, 59, 58}); // a new hour: picture 2
 
     int opened = 0;

@@ -36,22 +36,19 @@ void TestPlatform::choosePlatform_data()
     QTest::addColumn<QByteArray>("platform");
     QTest::newRow("X11 session") << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=x11"} << QByteArray();
     QTest::newRow("X server alone") << QStringList{"DISPLAY=:0"} << QByteArray();
-    QTest::newRow("Wayland session with XWayland") << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0",
-                                                                  "XDG_SESSION_TYPE=wayland"}
-                                                   << QByteArray("xcb");
-    QTest::newRow("WAYLAND_DISPLAY only tells it") << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"}
-                                                   << QByteArray("xcb");
-    QTest::newRow("XDG_SESSION_TYPE only tells it") << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=wayland"}
-                                                    << QByteArray("xcb");
-    QTest::newRow("Wayland alone: Qt chooses") << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}
-                                               << QByteArray();
+    QTest::newRow("Wayland session with XWayland")
+        << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"} << QByteArray("xcb");
+    QTest::newRow("WAYLAND_DISPLAY only tells it")
+        << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("xcb");
+    QTest::newRow("XDG_SESSION_TYPE only tells it")
+        << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=wayland"} << QByteArray("xcb");
+    QTest::newRow("Wayland alone: Qt chooses")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"} << QByteArray();
     QTest::newRow("DISPLAY empty") << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=wayland-0"} << QByteArray();
-    QTest::newRow("the user's choice stays") << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:0",
-                                                            "WAYLAND_DISPLAY=wayland-0"}
-                                             << QByteArray();
-    QTest::newRow("an empty QT_QPA_PLATFORM chooses nothing") << QStringList{"QT_QPA_PLATFORM=", "DISPLAY=:0",
-                                                                             "XDG_SESSION_TYPE=wayland"}
-                                                              << QByteArray("xcb");
+    QTest::newRow("the user's choice stays")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray();
+    QTest::newRow("an empty QT_QPA_PLATFORM chooses nothing")
+        << QStringList{"QT_QPA_PLATFORM=", "DISPLAY=:0", "XDG_SESSION_TYPE=wayland"} << QByteArray("xcb");
 }
 
 void TestPlatform::choosePlatform()
@@ -74,20 +71,20 @@ void TestPlatform::missingDisplay_data()
     QTest::newRow("DISPLAY empty") << QStringList{"DISPLAY="} << QString() << QString() << true << true;
     QTest::newRow("no server at DISPLAY") << QStringList{deadDisplay} << QString() << QString() << true << true;
     QTest::newRow("no server at -display") << QStringList{} << QString() << ":9731" << true << true;
-    QTest::newRow("xcb asked for, no DISPLAY") << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"}
-                                               << QString() << QString() << true << true;
-    QTest::newRow("-platform xcb, no DISPLAY") << QStringList{"QT_QPA_PLATFORM=offscreen"} << "xcb" << QString()
-                                               << true << true;
-    QTest::newRow("Wayland alone: Qt runs there") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString()
-                                                  << QString() << true << false;
-    QTest::newRow("Wayland alone without qt6-wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString()
-                                                       << QString() << false << true;
-    QTest::newRow("wayland asked for without qt6-wayland") << QStringList{"QT_QPA_PLATFORM=wayland", deadDisplay}
-                                                           << QString() << QString() << false << true;
-    QTest::newRow("offscreen needs none") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QString() << QString()
-                                          << false << false;
-    QTest::newRow("-platform offscreen needs none") << QStringList{deadDisplay} << "offscreen" << QString() << false
-                                                    << false;
+    QTest::newRow("xcb asked for, no DISPLAY")
+        << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"} << QString() << QString() << true << true;
+    QTest::newRow("-platform xcb, no DISPLAY")
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << "xcb" << QString() << true << true;
+    QTest::newRow("Wayland alone: Qt runs there")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString() << QString() << true << false;
+    QTest::newRow("Wayland alone without qt6-wayland")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QString() << QString() << false << true;
+    QTest::newRow("wayland asked for without qt6-wayland")
+        << QStringList{"QT_QPA_PLATFORM=wayland", deadDisplay} << QString() << QString() << false << true;
+    QTest::newRow("offscreen needs none")
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << QString() << QString() << false << false;
+    QTest::newRow("-platform offscreen needs none")
+        << QStringList{deadDisplay} << "offscreen" << QString() << false << false;
 }
 
 void TestPlatform::missingDisplay()

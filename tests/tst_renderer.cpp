@@ -54,8 +54,7 @@ QImage renderStored(const QByteArray &storeLines, QTime time, const QImage &pict
 {
     const Settings settings = storedSettings(storeLines);
     return ClockRenderer::render(settings, {time.hour(), time.minute(), time.second()},
-                                 placed(picture, settings, ClockRenderer::deviceSide(ratio)), builtInDials(),
-                                 ratio);
+                                 placed(picture, settings, ClockRenderer::deviceSide(ratio)), builtInDials(), ratio);
 }
 
 QString at(QPoint p)
@@ -120,14 +119,11 @@ void TestRenderer::handsOverWhiteFace_data()
     QTest::addColumn<QList<QPoint>>("whitePixels");
     QTest::addColumn<qreal>("ratio"); // device pixels to a logical pixel; the points are device pixels
 
-    QTest::newRow("0:00:00") << QTime(0, 0, 0) << 0
-                             << QList<QPoint>{{64, 20}, {64, 30}, {64, 40}, {64, 63}}
+    QTest::newRow("0:00:00") << QTime(0, 0, 0) << 0 << QList<QPoint>{{64, 20}, {64, 30}, {64, 40}, {64, 63}}
                              << QList<QPoint>{{64, 17}, {70, 40}, {30, 64}} << 1.0;
-    QTest::newRow("9:45:30") << QTime(9, 45, 30) << 0
-                             << QList<QPoint>{{36, 55}, {25, 64}, {64, 108}, {50, 64}}
+    QTest::newRow("9:45:30") << QTime(9, 45, 30) << 0 << QList<QPoint>{{36, 55}, {25, 64}, {64, 108}, {50, 64}}
                              << QList<QPoint>{{64, 30}, {100, 64}, {64, 112}} << 1.0;
-    QTest::newRow("second hand hidden") << QTime(9, 45, 30) << 1
-                                        << QList<QPoint>{{36, 55}, {25, 64}}
+    QTest::newRow("second hand hidden") << QTime(9, 45, 30) << 1 << QList<QPoint>{{36, 55}, {25, 64}}
                                         << QList<QPoint>{{64, 108}, {64, 90}} << 1.0;
     // Centre (128, 128); the hands 90, 80 and 60 device pixels long, 2, 4 and 4 wide. The second
     // hand ends at y = 38 and covers x = 127 and 128; the minute hand ends at y = 48.
@@ -138,12 +134,12 @@ void TestRenderer::handsOverWhiteFace_data()
     // covers y = 127 and 128. A flat end covers the end pixel only on the side the line comes from.
     QTest::newRow("3:00:45 at 2") << QTime(3, 0, 45) << 0
                                   << QList<QPoint>{{187, 128}, {187, 126}, {187, 129}, {38, 128}, {38, 127}, {128, 48}}
-                                  << QList<QPoint>{{188, 128}, {187, 125}, {187, 130}, {37, 128}, {38, 126}, {38, 129},
-                                                   {128, 47}} << 2.0;
+                                  << QList<QPoint>{{188, 128}, {187, 125}, {187, 130}, {37, 128},
+                                                   {38, 126},  {38, 129},  {128, 47}}
+                                  << 2.0;
     // Centre (96, 96); the second hand 67.5 long, whose end rounds to the even 68 (y = 28), and
     // 2 wide (x = 95 and 96); the minute hand 60 long and 3 wide (x = 95 to 97).
-    QTest::newRow("0:00:00 at 1.5") << QTime(0, 0, 0) << 0
-                                    << QList<QPoint>{{96, 28}, {95, 28}, {95, 36}, {97, 36}}
+    QTest::newRow("0:00:00 at 1.5") << QTime(0, 0, 0) << 0 << QList<QPoint>{{96, 28}, {95, 28}, {95, 36}, {97, 36}}
                                     << QList<QPoint>{{96, 27}, {94, 30}, {97, 30}, {94, 40}, {98, 40}} << 1.5;
 }
 
@@ -155,8 +151,7 @@ void TestRenderer::handsOverWhiteFace()
     QFETCH(QList<QPoint>, whitePixels);
     QFETCH(qreal, ratio);
 
-    const QImage surface = renderStored("Color=255\nSec_Print=" + QByteArray::number(secPrint) + '\n', time, {},
-                                        ratio);
+    const QImage surface = renderStored("Color=255\nSec_Print=" + QByteArray::number(secPrint) + '\n', time, {}, ratio);
     // 128 logical pixels, drawn in device pixels.
     const int side = qRound(128 * ratio);
     QCOMPARE(surface.size(), QSize(side, side));
@@ -234,8 +229,9 @@ void TestRenderer::pictureModes()
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, sourceColour(x, y));
 
-    const QImage surface = renderStored(QString("NoPrint=1\nFiles=1\nFile1=/any\nG_Size=%1\nCenter=%2\n")
-                                            .arg(fit).arg(centre).toUtf8(), {10, 0, 0}, picture, ratio);
+    const QImage surface = renderStored(
+        QString("NoPrint=1\nFiles=1\nFile1=/any\nG_Size=%1\nCenter=%2\n").arg(fit).arg(centre).toUtf8(), {10, 0, 0},
+        picture, ratio);
     const int side = qRound(128 * ratio);
     QCOMPARE(surface.size(), QSize(side, side));
 
@@ -390,8 +386,8 @@ void TestRenderer::pictureForAnotherRatioStandsIn()
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, sourceColour(x, y));
-    const Settings settings = storedSettings(QString("Files=1\nFile1=/any\nG_Size=%1\nCenter=%2\n")
-                                                 .arg(1 - centre).arg(centre).toUtf8());
+    const Settings settings = storedSettings(
+        QString("Files=1\nFile1=/any\nG_Size=%1\nCenter=%2\n").arg(1 - centre).arg(centre).toUtf8());
     const QImage surface = ClockRenderer::background(settings, placed(picture, settings, 128), builtInDials(), 2);
 
     for (int y = 0; y < 256; ++y)

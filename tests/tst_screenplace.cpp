@@ -83,8 +83,8 @@ void TestScreenPlace::pulledOnScreen_data()
     QTest::newRow("on the second screen") << QRect(2000, 900, 128, 128) << two << stays;
     QTest::newRow("nearer the second screen") << QRect(3500, 500, 128, 128) << two << QPoint(2816, 500);
     QTest::newRow("below the first, nearer it") << QRect(100, 1200, 128, 128) << two << QPoint(100, 640);
-    QTest::newRow("screen smaller than the window") << QRect(500, 500, 128, 128) << Screens{QRect(0, 0, 100, 100)}
-                                                    << QPoint(0, 0);
+    QTest::newRow("screen smaller than the window")
+        << QRect(500, 500, 128, 128) << Screens{QRect(0, 0, 100, 100)} << QPoint(0, 0);
     QTest::newRow("no screen at all") << QRect(5000, 100, 128, 128) << Screens{} << stays;
 }
 

@@ -63,9 +63,9 @@ void TestSettingsStore::firstStartGivesDefaults()
     QCOMPARE(settings.handColour, 0);
     QCOMPARE(settings.dialColourIndex, 5);
     QCOMPARE(settings.originalDialIndex, 1);
-    for (qint32 value : {settings.showDial, settings.sameColour, settings.pictureCount, settings.fitPicture, settings.hideHandsAndDial,
-                         settings.centrePicture, settings.stayOnTop, settings.hideSecondHand, settings.useOriginalDial,
-                         settings.userDialMask})
+    for (qint32 value : {settings.showDial, settings.sameColour, settings.pictureCount, settings.fitPicture,
+                         settings.hideHandsAndDial, settings.centrePicture, settings.stayOnTop, settings.hideSecondHand,
+                         settings.useOriginalDial, settings.userDialMask})
         QCOMPARE(value, 0);
     for (int i = 1; i <= MaxPictures; ++i)
         QVERIFY(settings.picture(i)->isEmpty());
@@ -91,44 +91,69 @@ void TestSettingsStore::loadsStoredText_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("position off the screen") << locate("Left=-20\nTop=3000") << "Left,Top" << "-20,3000";
-    QTest::newRow("hex colour") << locate("Color=0xFFFFFF") << "Color" << "16777215";
-    QTest::newRow("MColor 0X0c") << locate("MColor=0X0c") << "MColor" << "12";
-    QTest::newRow("MColor with blank before") << locate("MColor=\"  12\"") << "MColor" << "12";
-    QTest::newRow("MColor with blank after") << locate("MColor=\"12 \"") << "MColor" << "5";
-    QTest::newRow("MColor empty") << locate("MColor=") << "MColor" << "5";
-    QTest::newRow("MColor word") << locate("MColor=twelve") << "MColor" << "5";
-    QTest::newRow("MColor with a comma is malformed text") << locate("MColor=3, 4") << "MColor" << "5";
-    QTest::newRow("O_Moji_Num malformed keeps its default") << locate("O_Moji_Num=x") << "O_Moji_Num" << "1";
-    QTest::newRow("FormStyle 2 is kept as it is") << locate("FormStyle=2") << "FormStyle" << "2";
-    QTest::newRow("Files 9 is kept as it is") << locate("Files=9") << "Files" << "9";
+    QTest::newRow("position off the screen") << locate("Left=-20\nTop=3000") << "Left,Top"
+                                             << "-20,3000";
+    QTest::newRow("hex colour") << locate("Color=0xFFFFFF") << "Color"
+                                << "16777215";
+    QTest::newRow("MColor 0X0c") << locate("MColor=0X0c") << "MColor"
+                                 << "12";
+    QTest::newRow("MColor with blank before") << locate("MColor=\"  12\"") << "MColor"
+                                              << "12";
+    QTest::newRow("MColor with blank after") << locate("MColor=\"12 \"") << "MColor"
+                                             << "5";
+    QTest::newRow("MColor empty") << locate("MColor=") << "MColor"
+                                  << "5";
+    QTest::newRow("MColor word") << locate("MColor=twelve") << "MColor"
+                                 << "5";
+    QTest::newRow("MColor with a comma is malformed text") << locate("MColor=3, 4") << "MColor"
+                                                           << "5";
+    QTest::newRow("O_Moji_Num malformed keeps its default") << locate("O_Moji_Num=x") << "O_Moji_Num"
+                                                            << "1";
+    QTest::newRow("FormStyle 2 is kept as it is") << locate("FormStyle=2") << "FormStyle"
+                                                  << "2";
+    QTest::newRow("Files 9 is kept as it is") << locate("Files=9") << "Files"
+                                              << "9";
     QTest::newRow("path with comma and Japanese")
-        << locate("File1=\"/home/u/\xe5\x86\x99\xe7\x9c\x9f, 1.bmp\"") << "File1" << "/home/u/写真, 1.bmp";
-    QTest::newRow("text ends at NUL") << locate("O_Moji_File=/a.bmp\\0/b.bmp") << "O_Moji_File" << "/a.bmp";
+        << locate("File1=\"/home/u/\xe5\x86\x99\xe7\x9c\x9f, 1.bmp\"") << "File1"
+        << "/home/u/写真, 1.bmp";
+    QTest::newRow("text ends at NUL") << locate("O_Moji_File=/a.bmp\\0/b.bmp") << "O_Moji_File"
+                                      << "/a.bmp";
 
     // Files as other programs, editors and broken disks leave them.
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Locate]\nMColor=7\n") << "MColor" << "7";
-    QTest::newRow("CR LF line ends") << QByteArray("[Locate]\r\nLeft=10\r\nTop=20\r\n") << "Left,Top" << "10,20";
-    QTest::newRow("CR line ends") << QByteArray("[Locate]\rLeft=10\rTop=20\r") << "Left,Top" << "10,20";
-    QTest::newRow("line ends mixed") << QByteArray("[Locate]\r\nLeft=10\nTop=20\rMColor=7\r\n")
-                                     << "Left,Top,MColor" << "10,20,7";
-    QTest::newRow("quoted path before CR LF") << QByteArray("[Locate]\r\nFile1=\"/p/a, b.bmp\"\r\nFiles=1\r\n")
-                                              << "File1,Files" << "/p/a, b.bmp,1";
-    QTest::newRow("name given twice: the last counts") << QByteArray("[Locate]\nMColor=7\nMColor=9\n") << "MColor" << "9";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Locate]\nMColor=7\n") << "MColor"
+                                     << "7";
+    QTest::newRow("CR LF line ends") << QByteArray("[Locate]\r\nLeft=10\r\nTop=20\r\n") << "Left,Top"
+                                     << "10,20";
+    QTest::newRow("CR line ends") << QByteArray("[Locate]\rLeft=10\rTop=20\r") << "Left,Top"
+                                  << "10,20";
+    QTest::newRow("line ends mixed") << QByteArray("[Locate]\r\nLeft=10\nTop=20\rMColor=7\r\n") << "Left,Top,MColor"
+                                     << "10,20,7";
+    QTest::newRow("quoted path before CR LF")
+        << QByteArray("[Locate]\r\nFile1=\"/p/a, b.bmp\"\r\nFiles=1\r\n") << "File1,Files"
+        << "/p/a, b.bmp,1";
+    QTest::newRow("name given twice: the last counts") << QByteArray("[Locate]\nMColor=7\nMColor=9\n") << "MColor"
+                                                       << "9";
     QTest::newRow("section given twice") << QByteArray("[Locate]\nMColor=7\n[Other]\nTop=3\n[Locate]\nTop=4\n")
-                                         << "MColor,Top" << "7,4";
-    QTest::newRow("cut off in the last line") << QByteArray("[Locate]\nMColor=7\nTop=4") << "MColor,Top" << "7,4";
+                                         << "MColor,Top"
+                                         << "7,4";
+    QTest::newRow("cut off in the last line") << QByteArray("[Locate]\nMColor=7\nTop=4") << "MColor,Top"
+                                              << "7,4";
     QTest::newRow("binary junk and NULs around the values")
-        << withNuls("\0\x01\xFE\xFF[\0]=\n[Locate]\nMColor=7\n\0\0junk\x7F=\xFF\xFE\nTop=4\n") << "MColor,Top" << "7,4";
+        << withNuls("\0\x01\xFE\xFF[\0]=\n[Locate]\nMColor=7\n\0\0junk\x7F=\xFF\xFE\nTop=4\n") << "MColor,Top"
+        << "7,4";
 }
 
 static QString fieldText(const Settings &s, const QString &name)
 {
     const QMap<QString, QString> values = {
-        {"Left", QString::number(s.windowLeft)}, {"Top", QString::number(s.windowTop)},
-        {"Color", QString::number(s.handColour)},   {"MColor", QString::number(s.dialColourIndex)},
-        {"FormStyle", QString::number(s.stayOnTop)}, {"Files", QString::number(s.pictureCount)},
-        {"O_Moji_Num", QString::number(s.originalDialIndex)}, {"File1", *s.picture(1)},
+        {"Left", QString::number(s.windowLeft)},
+        {"Top", QString::number(s.windowTop)},
+        {"Color", QString::number(s.handColour)},
+        {"MColor", QString::number(s.dialColourIndex)},
+        {"FormStyle", QString::number(s.stayOnTop)},
+        {"Files", QString::number(s.pictureCount)},
+        {"O_Moji_Num", QString::number(s.originalDialIndex)},
+        {"File1", *s.picture(1)},
         {"O_Moji_File", s.userDialFile},
     };
     return values.value(name, QStringLiteral("?"));
@@ -158,8 +183,8 @@ void TestSettingsStore::valueOfAnotherTypeIsReportedAndDefaulted_data()
 
     QTest::newRow("stored number") << QByteArray("MColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)")
                                    << "'MColor' のﾃﾞｰﾀ型が不正です";
-    QTest::newRow("typed value with a comma") << QByteArray("MColor=@Variant(\\0\\0\\0\\x2,\\0)")
-                                              << "'MColor' のﾃﾞｰﾀ型が不正です";
+    QTest::newRow("typed value with a comma")
+        << QByteArray("MColor=@Variant(\\0\\0\\0\\x2,\\0)") << "'MColor' のﾃﾞｰﾀ型が不正です";
     QTest::newRow("bytes") << QByteArray("MColor=@ByteArray(3)") << "'MColor' のﾃﾞｰﾀ型が不正です";
 }
 
@@ -194,9 +219,10 @@ void TestSettingsStore::saveWritesAll22NamesAsText()
     const QMap<QString, QString> written = store.read();
     // The names and their order are the store's format: they never change with the code.
     QStringList names = SettingsStore::names();
-    QCOMPARE(names, (QStringList{"Left", "Top", "Color", "MColor", "G_Size", "Moji", "ColorX", "NoPrint", "Center",
-                                 "FormStyle", "Sec_Print", "Files", "File1", "File2", "File3", "File4", "File5",
-                                 "File6", "O_Moji", "O_Moji_Num", "O_Moji_File", "O_Moji_Mask"}));
+    QCOMPARE(names, (QStringList{"Left",   "Top",        "Color",       "MColor",     "G_Size",    "Moji",
+                                 "ColorX", "NoPrint",    "Center",      "FormStyle",  "Sec_Print", "Files",
+                                 "File1",  "File2",      "File3",       "File4",      "File5",     "File6",
+                                 "O_Moji", "O_Moji_Num", "O_Moji_File", "O_Moji_Mask"}));
     QCOMPARE(QStringList(written.keys()), (std::sort(names.begin(), names.end()), names));
     QCOMPARE(written.value("Left"), "-20");
     QCOMPARE(written.value("Top"), "3000");
@@ -313,8 +339,9 @@ void TestSettingsStore::storeThatIsNotTheClocksIsLeftAlone_data()
     QTest::newRow("folder") << "folder" << notRegular << SettingsStore::SaveFailure::NotARegularFile;
     QTest::newRow("symlink to /dev/null") << "device link" << notRegular << SettingsStore::SaveFailure::NotARegularFile;
     // Qt reads typed values with the rest of the section, recursively: this one overflows the stack.
-    QTest::newRow("typed value nested 100000 deep") << "nested" << "設定ファイルが大きすぎるため、読み込めませんでした。\n"
-                                                  << SettingsStore::SaveFailure::TooLarge;
+    QTest::newRow("typed value nested 100000 deep") << "nested"
+                                                    << "設定ファイルが大きすぎるため、読み込めませんでした。\n"
+                                                    << SettingsStore::SaveFailure::TooLarge;
 }
 
 // Makes the store a FIFO, a folder or a link to a device, or fills it with a typed value under a
@@ -597,7 +624,8 @@ void TestSettingsStore::saveNeverWritesAStoreTooLargeToLoad_data()
     QTest::addColumn<bool>("saved");
 
     QTest::newRow("room for the clock's values") << int(SettingsStore::MaxFileBytes) - 2000 << 100 << true;
-    QTest::newRow("the clock's values would pass the limit") << int(SettingsStore::MaxFileBytes) - 2000 << 1000 << false;
+    QTest::newRow("the clock's values would pass the limit")
+        << int(SettingsStore::MaxFileBytes) - 2000 << 1000 << false;
     QTest::newRow("the same values saved again at the limit") << -1 << 100 << true;
 }
 
@@ -648,7 +676,9 @@ void TestSettingsStore::valueIsTheTextOfItsLine_data()
     QTest::newRow("blanks dropped out of quotes") << QByteArray("  /p/a,b.bmp  ") << "/p/a,b.bmp";
     QTest::newRow("quote in the middle") << QByteArray("/p/a,\"b\".bmp") << "/p/a,b.bmp";
     QTest::newRow("escaped quotes and backslashes") << QByteArray("C:\\\\p\\\\a,\\\"b\\\".bmp") << "C:\\p\\a,\"b\".bmp";
-    QTest::newRow("escapes Qt writes") << QByteArray("/p/a\\tb,\\x1b\\x31.bmp") << "/p/a\tb,\x1b" "1.bmp";
+    QTest::newRow("escapes Qt writes") << QByteArray("/p/a\\tb,\\x1b\\x31.bmp")
+                                       << "/p/a\tb,\x1b"
+                                          "1.bmp";
     QTest::newRow("escaped blank at the end") << QByteArray("/p/a,b \\ ") << "/p/a,b ";
     QTest::newRow("Japanese") << QByteArray("/写真,アルバム/1.bmp") << "/写真,アルバム/1.bmp";
     QTest::newRow("text that starts with @") << QByteArray("@@a,b.bmp") << "@a,b.bmp";

@@ -28,7 +28,8 @@ class AnsweringClock : public QThread
 {
 public:
     AnsweringClock(const QString &folder, const QByteArray &answer)
-        : m_socketPath(folder + "/velmora.socket"), m_answer(answer)
+        : m_socketPath(folder + "/velmora.socket")
+        , m_answer(answer)
     {
         start();
         m_listening.acquire();
@@ -138,13 +139,18 @@ void TestSingleInstance::secondStartAsksTheFirstToRaise()
 
 void TestSingleInstance::answerIsTheOnlyProofOfAClock_data()
 {
-    QTest::addColumn<QString>("lock");     // what is at velmora.lock
+    QTest::addColumn<QString>("lock");      // what is at velmora.lock
     QTest::addColumn<QByteArray>("answer"); // of a clock on the socket; none: no clock listens
     QTest::addColumn<SingleInstance::Claim>("claim");
 
     using Claim = SingleInstance::Claim;
-    const QStringList locks = {"none", "empty", "junk", "folder", "stale: its PID is another live program's",
-                               "stale: its PID is this process's", "held by a process that does not answer",
+    const QStringList locks = {"none",
+                               "empty",
+                               "junk",
+                               "folder",
+                               "stale: its PID is another live program's",
+                               "stale: its PID is this process's",
+                               "held by a process that does not answer",
                                "unwritable folder"};
     // Without an answer the clock starts: under the lock where nobody holds it, else without it.
     const QStringList unusable = {"folder", "held by a process that does not answer", "unwritable folder"};
@@ -165,9 +171,8 @@ void TestSingleInstance::answerIsTheOnlyProofOfAClock()
     QFETCH(SingleInstance::Claim, claim);
 
     QTemporaryDir folder;
-    const auto writableAgain = qScopeGuard([&folder] {
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    const auto writableAgain = qScopeGuard(
+        [&folder] { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     const QString lockPath = folder.filePath("velmora.lock");
     const auto writeLock = [&](const QByteArray &text) {
         QFile file(lockPath);

@@ -201,19 +201,16 @@ void TestTick::drawSchedule_data()
     QTest::addColumn<QList<QTime>>("expected");
 
     QTest::newRow("second hand shown: every new second")
-        << 0 << QTime(10, 0, 58) << 5
-        << QList<QTime>{{10, 0, 58}, {10, 0, 59}, {10, 1, 0}, {10, 1, 1}, {10, 1, 2}};
+        << 0 << QTime(10, 0, 58) << 5 << QList<QTime>{{10, 0, 58}, {10, 0, 59}, {10, 1, 0}, {10, 1, 1}, {10, 1, 2}};
     QTest::newRow("second hand shown, started at second 0: white until the second changes")
         << 0 << QTime(10, 7, 0) << 2 << QList<QTime>{{10, 7, 1}};
     QTest::newRow("second hand hidden: the minute moves at second 0 and 1 of alternate minutes")
-        << 1 << QTime(10, 4, 59) << 184
-        << QList<QTime>{{10, 4, 59}, {10, 5, 0}, {10, 6, 1}, {10, 7, 0}, {10, 8, 1}};
+        << 1 << QTime(10, 4, 59) << 184 << QList<QTime>{{10, 4, 59}, {10, 5, 0}, {10, 6, 1}, {10, 7, 0}, {10, 8, 1}};
     QTest::newRow("second hand hidden, started in minute 0: nothing until the minute changes")
         << 1 << QTime(10, 0, 5) << 60 << QList<QTime>{{10, 1, 1}};
     QTest::newRow("second hand hidden, started later: first tick not at second 0 draws")
         << 1 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
-    QTest::newRow("a stored 2 is not 0: hidden")
-        << 2 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
+    QTest::newRow("a stored 2 is not 0: hidden") << 2 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
 }
 
 void TestTick::drawSchedule()
@@ -337,8 +334,7 @@ void TestTick::nextTickIsDue_data()
         << 1 << QTime(10, 5, 1) << QTime(10, 5, 30, 0) << 30001;
     // At 10:06:00 the second equals the last drawn one (0), so nothing is drawn yet: the face
     // waits for 10:06:01, a second away.
-    QTest::newRow("hidden, new minute not drawn: the next second")
-        << 1 << QTime(10, 5, 0) << QTime(10, 6, 0, 2) << 999;
+    QTest::newRow("hidden, new minute not drawn: the next second") << 1 << QTime(10, 5, 0) << QTime(10, 6, 0, 2) << 999;
     // Second 0 is drawn now, so the next minute's second 0 would draw nothing.
     QTest::newRow("hidden, second 0 drawn: the next minute's second 1")
         << 1 << QTime(10, 4, 59) << QTime(10, 5, 0, 250) << 60751;

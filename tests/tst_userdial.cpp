@@ -49,11 +49,11 @@ void TestUserDial::storedFaceIsLoadedAtStart()
     const QString picture = clock.makePicture("grey.bmp", QColor(90, 90, 90), {128, 128});
 
     ClockWindow &form = clock.start(QString("Moji=1\nO_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=%1\nO_Moji_File=%2\n"
-                                       "Files=1\nFile1=%3\n")
-                                   .arg(mask)
-                                   .arg(fileExists ? dialPath : QString())
-                                   .arg(picture)
-                                   .toUtf8());
+                                            "Files=1\nFile1=%3\n")
+                                        .arg(mask)
+                                        .arg(fileExists ? dialPath : QString())
+                                        .arg(picture)
+                                        .toUtf8());
     QCOMPARE(form.composer().originalDials().count(), dials);
     QCOMPARE(clock.settings.userDialFile, fileExists ? dialPath : QString());
     QVERIFY(!form.missingPrompted());
@@ -70,9 +70,9 @@ void TestUserDial::missingFaceKeepsItsPathAndSilencesThePicturePrompt()
     const QString gone = clock.store.path("gone.bmp");
     ModalWatcher watcher;
     ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_Mask=1\nO_Moji_File=%1\n"
-                                       "Files=1\nFile1=%2\n")
-                                   .arg(gone, clock.store.path("also-gone.bmp"))
-                                   .toUtf8());
+                                            "Files=1\nFile1=%2\n")
+                                        .arg(gone, clock.store.path("also-gone.bmp"))
+                                        .toUtf8());
     // The original dial dialog opened once, while the window was made.
     QCOMPARE(watcher.titles, QStringList{"オリジナル文字盤"});
     QVERIFY(!form.isVisible());

@@ -40,9 +40,9 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
     const QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("name"));
     const QCommandLineOption display(QStringLiteral("display"), QString(), QStringLiteral("display"));
     QList<QCommandLineOption> qtOptions{platform, display};
-    for (const char *name : {"platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-                             "qwindowtitle", "session", "geometry", "name", "title", "visual", "style",
-                             "stylesheet", "qmljsdebugger"})
+    for (const char *name :
+         {"platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+          "geometry", "name", "title", "visual", "style", "stylesheet", "qmljsdebugger"})
         qtOptions << QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     for (const char *name : {"reverse", "sync", "nograb", "dograb", "widgetcount"})
         qtOptions << QCommandLineOption(QString::fromLatin1(name));
@@ -62,8 +62,9 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                   QCoreApplication::applicationVersion()));
+        print(
+            stdout,
+            QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
         return 0;
     }
     if (parser.isSet(autostart)) {

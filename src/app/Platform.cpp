@@ -33,7 +33,8 @@ DisplayConnector xcbConnector()
             xcb_disconnect(connection);
             return nullptr;
         }
-        return std::shared_ptr<void>(connection, [](void *open) { xcb_disconnect(static_cast<xcb_connection_t *>(open)); });
+        return std::shared_ptr<void>(connection,
+                                     [](void *open) { xcb_disconnect(static_cast<xcb_connection_t *>(open)); });
 #else
         Q_UNUSED(display);
         return std::make_shared<int>(0); // nothing to check with
@@ -43,7 +44,8 @@ DisplayConnector xcbConnector()
 
 bool hasPlatformPlugin(const QString &name)
 {
-    QStringList folders = QCoreApplication::libraryPaths().replaceInStrings(QRegularExpression(QStringLiteral("$")), QStringLiteral("/platforms"));
+    QStringList folders = QCoreApplication::libraryPaths().replaceInStrings(QRegularExpression(QStringLiteral("$")),
+                                                                            QStringLiteral("/platforms"));
     folders += qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
     return std::ranges::any_of(folders, [&name](const QString &folder) {
         return !QDir(folder).entryList({QStringLiteral("libq%1*").arg(name)}, QDir::Files).isEmpty();
@@ -70,18 +72,24 @@ DisplayCheck checkDisplay(const QProcessEnvironment &environment, const QString 
     const QString chosen = platform.isEmpty() ? environment.value(QStringLiteral("QT_QPA_PLATFORM")) : platform;
     const QString x11Display = display.isEmpty() ? environment.value(QStringLiteral("DISPLAY")) : display;
     const bool wayland = chosen.startsWith(u"wayland")
-        || (chosen.isEmpty() && x11Display.isEmpty() && !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty());
+        || (chosen.isEmpty() && x11Display.isEmpty()
+            && !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty());
     if (wayland) {
         if (probe.hasPlugin(QStringLiteral("wayland")))
             return {}; // Qt runs there
-        return {QCoreApplication::translate("Platform", "velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。"), {}};
+        return {QCoreApplication::translate("Platform",
+                                            "velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。"),
+                {}};
     }
     if (!chosen.isEmpty() && chosen != u"xcb")
         return {};
     if (x11Display.isEmpty())
-        return {QCoreApplication::translate("Platform", "velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。"), {}};
+        return {QCoreApplication::translate(
+                    "Platform", "velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。"),
+                {}};
     DisplayCheck check;
     if (!retryForAWhile([&] { return bool(check.connection = probe.connect(x11Display)); }, probe.patience))
-        check.missing = QCoreApplication::translate("Platform", "velmora: ディスプレイ %1 に接続できません。").arg(x11Display);
+        check.missing = QCoreApplication::translate("Platform", "velmora: ディスプレイ %1 に接続できません。")
+                            .arg(x11Display);
     return check;
 }

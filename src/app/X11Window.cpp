@@ -53,8 +53,9 @@ void markWindow(QWidget *window, bool desktopClock)
     if (!c)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    const std::vector<xcb_atom_t> found = atoms(c, {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE_SKIP_TASKBAR",
-                                                    "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"});
+    const std::vector<xcb_atom_t> found = atoms(c,
+                                                {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                 "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"});
     // The states follow the first two atoms: the task-bar ones, then the sticky one.
     const uint32_t states = desktopClock ? 3 : 2;
     xcb_change_property(c, XCB_PROP_MODE_APPEND, id, found[0], XCB_ATOM_ATOM, 32, states, &found[2]);
@@ -91,8 +92,8 @@ std::optional<QPoint> X11Window::position([[maybe_unused]] QWidget *window)
         return std::nullopt;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const ReplyPointer<xcb_translate_coordinates_reply_t> reply(
-        xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), root, 0, 0), nullptr),
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), root, 0, 0),
+                                        nullptr),
         &std::free);
     if (!reply)
         return std::nullopt;
@@ -116,8 +117,8 @@ std::optional<bool> X11Window::leftButtonHeld()
     if (!c)
         return std::nullopt;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const ReplyPointer<xcb_query_pointer_reply_t> reply(
-        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr), &std::free);
+    const ReplyPointer<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr),
+                                                        &std::free);
     if (!reply)
         return std::nullopt;
     return (reply->mask & XCB_BUTTON_MASK_1) != 0;

@@ -16,9 +16,10 @@ class Channel
 {
 public:
     explicit Channel(quint32 mask)
-        : m_mask(mask), m_shift(mask ? std::countr_zero(mask) : 0), m_max(mask >> m_shift)
-    {
-    }
+        : m_mask(mask)
+        , m_shift(mask ? std::countr_zero(mask) : 0)
+        , m_max(mask >> m_shift)
+    {}
 
     int operator()(quint32 pixel) const
     {
@@ -70,9 +71,9 @@ std::vector<int> samplePositions(int first, int count, int samples)
 } // namespace
 
 BmpDecoder::BmpDecoder(QIODevice *device, bool packedDib)
-    : m_device(device), m_packedDib(packedDib)
-{
-}
+    : m_device(device)
+    , m_packedDib(packedDib)
+{}
 
 bool BmpDecoder::readHeader()
 {
@@ -128,7 +129,8 @@ bool BmpDecoder::read(QImage *image)
     if (size.isEmpty())
         return fail(QStringLiteral("nothing to read at %1 x %2").arg(size.width()).arg(size.height()));
     if (!QImageIOHandler::allocateImage(size, imageFormat(), image))
-        return fail(QStringLiteral("a %1 x %2 image is over the allocation limit").arg(size.width()).arg(size.height()));
+        return fail(
+            QStringLiteral("a %1 x %2 image is over the allocation limit").arg(size.width()).arg(size.height()));
     m_columns = samplePositions(source.x(), source.width(), size.width());
     const std::vector<RowRun> runs = rowRuns(source, size.height());
     if (m_columns.empty() || runs.empty())
@@ -190,9 +192,7 @@ void BmpDecoder::readUncompressed(const std::vector<RowRun> &runs, QImage *image
         // A row cut short keeps the pixels it holds whole.
         int count = int(m_columns.size());
         if (held < data.size()) {
-            const auto pixelEnd = [&](int column) {
-                return (qint64(column + 1) * bitsPerPixel + 7) / 8 - firstByte;
-            };
+            const auto pixelEnd = [&](int column) { return (qint64(column + 1) * bitsPerPixel + 7) / 8 - firstByte; };
             count = int(std::partition_point(m_columns.begin(), m_columns.end(),
                                              [&](int column) { return pixelEnd(column) <= held; })
                         - m_columns.begin());
@@ -344,7 +344,8 @@ bool BmpDecoder::fileHasAlpha(bool everyRowRead)
             return false;
         const qint64 held = readFully(data.data(), data.size());
         const auto *p = reinterpret_cast<const uchar *>(data.constData());
-        for (qint64 at = 0; at + bytesPerPixel <= held && at + bytesPerPixel <= qint64(h.width) * bytesPerPixel; at += bytesPerPixel) {
+        for (qint64 at = 0; at + bytesPerPixel <= held && at + bytesPerPixel <= qint64(h.width) * bytesPerPixel;
+             at += bytesPerPixel) {
             if (alpha(pixelValue(p + at, bytesPerPixel)))
                 return true;
         }

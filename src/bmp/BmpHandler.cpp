@@ -13,8 +13,7 @@ Q_LOGGING_CATEGORY(bmpLog, "velmora.bmp")
 
 BmpHandler::BmpHandler(bool packedDib)
     : m_packedDib(packedDib)
-{
-}
+{}
 
 BmpHandler::~BmpHandler() = default;
 

@@ -46,8 +46,8 @@ bool validDepth(int bitsPerPixel, quint32 compression, int infoSize)
 {
     switch (compression) {
     case BmpHeader::Rgb:
-        return bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8
-            || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+        return bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16
+            || bitsPerPixel == 24 || bitsPerPixel == 32;
     case BmpHeader::Rle8:
         return bitsPerPixel == 8;
     case BmpHeader::Rle4:

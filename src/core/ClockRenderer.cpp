@@ -128,8 +128,7 @@ QImage withHands(const QImage &background, const Settings &settings, ClockTime t
     return face;
 }
 
-QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Dials &dials,
-              qreal ratio)
+QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Dials &dials, qreal ratio)
 {
     return withHands(background(settings, picture, dials, ratio), settings, time);
 }

@@ -47,7 +47,7 @@ bool FaceComposer::loadUserDial(const QString &file, qint32 mask)
 }
 
 const PlacedPicture &FaceComposer::currentPicture(const QString &path, PicturePlacement placement, int side,
-                                                   Result &result)
+                                                  Result &result)
 {
     result.picture = Picture::Shown;
     static const PlacedPicture none;
@@ -90,9 +90,15 @@ FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer:
 
     // The background (picture and dial) is composed again only when something in it changed; each
     // draw copies it and adds the hands.
-    const BackgroundKey key{picture->image.cacheKey(), picture->at,      settings.pictureCount != 0,
-                            settings.showDial,         settings.useOriginalDial, settings.originalDialIndex,
-                            settings.dialColourIndex,  settings.hideHandsAndDial, m_dialsVersion,
+    const BackgroundKey key{picture->image.cacheKey(),
+                            picture->at,
+                            settings.pictureCount != 0,
+                            settings.showDial,
+                            settings.useOriginalDial,
+                            settings.originalDialIndex,
+                            settings.dialColourIndex,
+                            settings.hideHandsAndDial,
+                            m_dialsVersion,
                             ratio};
     if (key != m_backgroundKey) {
         if (settings.showDial != 0)

@@ -13,8 +13,8 @@
 // Makes the clock's face for a time of day: the background (the picture as placed and the dial),
 // composed again only when something in it changed, and the hands over it (ClockFace). It reads
 // the pictures (PictureCache, off the GUI thread), watches their files (PictureFiles) and holds
-// the dials. It never calls on the disk on its own thread, and it never asks the user anything: what became of the picture is in the result of a
-// draw, and the window decides what to tell.
+// the dials. It never calls on the disk on its own thread, and it never asks the user anything: what became of the
+// picture is in the result of a draw, and the window decides what to tell.
 class FaceComposer : public QObject
 {
     Q_OBJECT

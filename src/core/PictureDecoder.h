@@ -17,10 +17,10 @@ enum class PicturePlacement {
 // pixel is a device pixel, except where fit squeezes the picture to the face.
 struct PlacedPicture
 {
-    QImage image;  // opaque; null when nothing could be read
-    QPoint at;     // where image's top-left goes on the face
+    QImage image;   // opaque; null when nothing could be read
+    QPoint at;      // where image's top-left goes on the face
     QSize fullSize; // the picture's own size, upright
-    int side = 0;  // the face's side it was placed for; 0: whichever it is drawn on
+    int side = 0;   // the face's side it was placed for; 0: whichever it is drawn on
 };
 
 namespace PictureDecoder {

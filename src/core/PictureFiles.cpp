@@ -148,8 +148,7 @@ const PictureFiles::Known &PictureFiles::known(const QString &path)
     {
         QMutexLocker lock(&m_shared->mutex);
         const QDeadlineTimer deadline(FirstLookMs);
-        while (!m_shared->known.contains(path) && m_shared->found.wait(&m_shared->mutex, deadline)) {
-        }
+        while (!m_shared->known.contains(path) && m_shared->found.wait(&m_shared->mutex, deadline)) {}
         if (const auto it = m_shared->known.constFind(path); it != m_shared->known.cend())
             first = *it;
     }

@@ -33,7 +33,8 @@ QRect logicalPixels(const QRect &device, qreal devicePixelRatio)
 
 std::optional<QPoint> pulledOnScreen(const QRect &window, const QList<QRect> &screens)
 {
-    if (std::any_of(screens.begin(), screens.end(), [&window](const QRect &screen) { return screen.intersects(window); }))
+    if (std::any_of(screens.begin(), screens.end(),
+                    [&window](const QRect &screen) { return screen.intersects(window); }))
         return std::nullopt;
     std::optional<QPoint> nearest;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();

@@ -29,21 +29,21 @@ struct Settings
 {
     qint32 windowLeft = 0;
     qint32 windowTop = 0;
-    ColourValue handColour = 0;        // black
-    qint32 dialColourIndex = 5;       // the black numerals
-    qint32 fitPicture = 0;            // squeeze the picture to the window
+    ColourValue handColour = 0; // black
+    qint32 dialColourIndex = 5; // the black numerals
+    qint32 fitPicture = 0;      // squeeze the picture to the window
     qint32 showDial = 0;
-    qint32 sameColour = 0;            // hands and dial take one colour
+    qint32 sameColour = 0; // hands and dial take one colour
     qint32 hideHandsAndDial = 0;
     qint32 centrePicture = 0;
     qint32 stayOnTop = 0;
     qint32 hideSecondHand = 0;
-    qint32 pictureCount = 0;          // pictures 1 to pictureCount are in use
-    PictureRows pictures;             // picture 1 first; a full path or empty
-    qint32 useOriginalDial = 0;       // a dial of marks (or the user's) instead of numerals
-    qint32 originalDialIndex = 1;     // 0 to 2 built in, 3 the user's own dial
+    qint32 pictureCount = 0;      // pictures 1 to pictureCount are in use
+    PictureRows pictures;         // picture 1 first; a full path or empty
+    qint32 useOriginalDial = 0;   // a dial of marks (or the user's) instead of numerals
+    qint32 originalDialIndex = 1; // 0 to 2 built in, 3 the user's own dial
     QString userDialFile;
-    qint32 userDialMask = 0;          // the user's dial's transparent colour: 0 black, 1 white
+    qint32 userDialMask = 0; // the user's dial's transparent colour: 0 black, 1 white
 
     bool operator==(const Settings &) const = default;
 

@@ -35,9 +35,9 @@ std::optional<qint32> parseStoredInteger(const QString &stored)
         for (QChar c : digits) {
             const char16_t u = c.unicode();
             const int digit = (u >= u'0' && u <= u'9') ? u - u'0'
-                : (u >= u'a' && u <= u'f') ? u - u'a' + 10
-                : (u >= u'A' && u <= u'F') ? u - u'A' + 10
-                : -1;
+                : (u >= u'a' && u <= u'f')             ? u - u'a' + 10
+                : (u >= u'A' && u <= u'F')             ? u - u'A' + 10
+                                                       : -1;
             if (digit < 0)
                 return std::nullopt;
             value = value * 16 + quint64(digit);
@@ -150,7 +150,8 @@ std::optional<SettingsStore::SaveFailure> unusable(const QString &fileName)
 class Store
 {
 public:
-    explicit Store(const QString &fileName) : m_settings(fileName, QSettings::IniFormat)
+    explicit Store(const QString &fileName)
+        : m_settings(fileName, QSettings::IniFormat)
     {
         m_settings.beginGroup("Locate");
     }
@@ -169,13 +170,13 @@ private:
 // over line ends inside quotes and after a backslash, as in Qt's reader.
 struct IniPiece
 {
-    QByteArrayView text;    // what comes before the line, then the line
-    QByteArrayView line;    // the line alone
-    qsizetype equals = -1;  // where in `line` its key ends, or -1 for a line that is not a value
-    QByteArray closer;      // for a last line that would take in what follows (an open quote, a
-                            // last backslash): the bytes that end it and leave its value as read
-    char escapedEnd = 0;    // a line ending in an escaped line end: only this byte may follow it,
-                            // since Qt reads "\\\r\n" and "\\\n\r" as one escaped line end
+    QByteArrayView text;   // what comes before the line, then the line
+    QByteArrayView line;   // the line alone
+    qsizetype equals = -1; // where in `line` its key ends, or -1 for a line that is not a value
+    QByteArray closer;     // for a last line that would take in what follows (an open quote, a
+                           // last backslash): the bytes that end it and leave its value as read
+    char escapedEnd = 0;   // a line ending in an escaped line end: only this byte may follow it,
+                           // since Qt reads "\\\r\n" and "\\\n\r" as one escaped line end
 };
 
 // The file's logical lines, after a UTF-8 byte-order mark. What follows the last one is blanks
@@ -237,8 +238,11 @@ QList<IniPiece> iniPieces(QByteArrayView data)
         }
         if (i == lineStart)
             return pieces;
-        IniPiece piece{data.sliced(pos, i - pos), data.sliced(lineStart, i - lineStart),
-                       equals < 0 ? -1 : equals - lineStart, {}, 0};
+        IniPiece piece{data.sliced(pos, i - pos),
+                       data.sliced(lineStart, i - lineStart),
+                       equals < 0 ? -1 : equals - lineStart,
+                       {},
+                       0};
         // A backslash that ends the file takes the next byte in: a blank is one it drops. A quote
         // left open takes in the rest: closing it gives the same value.
         if (danglingBackslash)
@@ -256,7 +260,9 @@ QList<IniPiece> iniPieces(QByteArrayView data)
 class IniText
 {
 public:
-    explicit IniText(QByteArrayView start) : m_bytes(start.toByteArray()) {}
+    explicit IniText(QByteArrayView start)
+        : m_bytes(start.toByteArray())
+    {}
 
     void add(QByteArrayView text, const QByteArray &closer = {}, char escapedEnd = 0)
     {
@@ -290,8 +296,8 @@ QByteArrayView keyOf(const IniPiece &piece)
 struct StoreLines
 {
     QByteArrayView byteOrderMark;
-    QList<IniPiece> kept;           // every piece outside [Locate], in its place
-    QList<IniPiece> locateOthers;   // the lines of [Locate] that are not the clock's
+    QList<IniPiece> kept;         // every piece outside [Locate], in its place
+    QList<IniPiece> locateOthers; // the lines of [Locate] that are not the clock's
     QHash<QByteArray, IniPiece> values;
 };
 
@@ -343,9 +349,9 @@ QByteArray iniValue(const QString &value)
             continue;
         }
         escapeNextIfHex = false;
-        static constexpr std::pair<char16_t, char> named[] = {
-            {u'\a', 'a'}, {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'}, {u'\r', 'r'},
-            {u'\t', 't'}, {u'\v', 'v'}, {u'"', '"'}, {u'\\', '\\'}, {u'\0', '0'}};
+        static constexpr std::pair<char16_t, char> named[] = {{u'\a', 'a'},  {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'},
+                                                              {u'\r', 'r'},  {u'\t', 't'}, {u'\v', 'v'}, {u'"', '"'},
+                                                              {u'\\', '\\'}, {u'\0', '0'}};
         const auto escape = std::find_if(std::begin(named), std::end(named), [&](auto e) { return e.first == ch; });
         if (escape != std::end(named)) {
             result += '\\';
@@ -367,11 +373,14 @@ QByteArray iniValue(const QString &value)
 // of the text, not the break between the items of a list.
 QString iniText(QByteArrayView raw)
 {
-    static constexpr std::pair<char, char16_t> named[] = {
-        {'a', u'\a'}, {'b', u'\b'}, {'f', u'\f'}, {'n', u'\n'}, {'r', u'\r'}, {'t', u'\t'},
-        {'v', u'\v'}, {'"', u'"'}, {'?', u'?'}, {'\'', u'\''}, {'\\', u'\\'}};
+    static constexpr std::pair<char, char16_t> named[] = {{'a', u'\a'}, {'b', u'\b'},  {'f', u'\f'}, {'n', u'\n'},
+                                                          {'r', u'\r'}, {'t', u'\t'},  {'v', u'\v'}, {'"', u'"'},
+                                                          {'?', u'?'},  {'\'', u'\''}, {'\\', u'\\'}};
     const auto digit = [](char c, int base) {
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        const int d = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'         ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'         ? c - 'A' + 10
+                                           : 99;
         return d < base ? d : -1;
     };
     QStringDecoder fromUtf8(QStringDecoder::Utf8);
@@ -490,7 +499,8 @@ QStringList SettingsStore::load(Settings &settings)
         settings = defaults;
         const char *text = *why == SaveFailure::TooLarge
             ? QT_TRANSLATE_NOOP("SettingsStore", "設定ファイルが大きすぎるため、読み込めませんでした。\n%1")
-            : QT_TRANSLATE_NOOP("SettingsStore", "設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1");
+            : QT_TRANSLATE_NOOP("SettingsStore",
+                                "設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1");
         return {QCoreApplication::translate("SettingsStore", text).arg(QDir::toNativeSeparators(fileName))};
     }
     Store store(fileName);

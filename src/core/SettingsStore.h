@@ -19,8 +19,8 @@ namespace SettingsStore {
 QStringList names();
 
 // The largest store read or written. The clock writes a few hundred bytes, and under 30 KiB with
-// every path as long as Linux allows; the lines of other programs are kept as they were. Qt reads a typed value ("@Variant(...)") anywhere in
-// the file before it can be told from text, and one nested in itself recursively: under a
+// every path as long as Linux allows; the lines of other programs are kept as they were. Qt reads a typed value
+// ("@Variant(...)") anywhere in the file before it can be told from text, and one nested in itself recursively: under a
 // megabyte of such nesting overflows the stack.
 inline constexpr qint64 MaxFileBytes = 64 * 1024;
 

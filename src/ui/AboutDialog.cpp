@@ -32,7 +32,8 @@ AboutDialog::AboutDialog(QWidget *parent)
     setPixelSize(ui->versionLabel, 16);
     ui->makerLabel->setFont(formFont(11));
     ui->icon->setPixmap(Artwork::programIcon().pixmap(32, 32));
-    for (QLabel *label : {static_cast<QLabel *>(ui->nameLabel), ui->rule, static_cast<QLabel *>(ui->versionLabel), ui->makerLabel})
+    for (QLabel *label :
+         {static_cast<QLabel *>(ui->nameLabel), ui->rule, static_cast<QLabel *>(ui->versionLabel), ui->makerLabel})
         label->adjustSize(); // the labels size themselves to their text
 
     // Clicks on the icon, the name and the version go through to the panel; the dashed line and the

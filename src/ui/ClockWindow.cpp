@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -260,9 +260,9 @@ void ClockWindow::showNextPicture()
 
 bool ClockWindow::drawFace()
 {
-    const FaceComposer::Result result =
-        m_composer.draw(m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()}, m_tick.pictureNumber(),
-                        m_settings.pictureCount != 0 && m_tick.currentPictureExists(m_settings), devicePixelRatioF());
+    const FaceComposer::Result result = m_composer.draw(
+        m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()}, m_tick.pictureNumber(),
+        m_settings.pictureCount != 0 && m_tick.currentPictureExists(m_settings), devicePixelRatioF());
     showChanged(result.changed);
     emit clockDrawn();
     tellAboutPicture(result);
@@ -309,8 +309,7 @@ void ClockWindow::reportUnreadablePicture(const FileIdentity &file, const QStrin
     m_reportedPicture = file;
     m_reportShowing = true;
     QMessageBox::warning(nullptr, QStringLiteral("Velmora"),
-                         tr("画像ファイルを読み込めません。\n%1\n%2")
-                             .arg(QDir::toNativeSeparators(file.path), reason));
+                         tr("画像ファイルを読み込めません。\n%1\n%2").arg(QDir::toNativeSeparators(file.path), reason));
     m_reportShowing = false;
 }
 
@@ -380,9 +379,8 @@ bool ClockWindow::saveSettings()
         return true;
     const QString text = failure == SettingsStore::SaveFailure::NotARegularFile
         ? tr("設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
-        : failure == SettingsStore::SaveFailure::TooLarge
-        ? tr("設定ファイルが大きすぎるため、保存しませんでした。\n%1")
-        : tr("設定を保存できませんでした。\n%1");
+        : failure == SettingsStore::SaveFailure::TooLarge ? tr("設定ファイルが大きすぎるため、保存しませんでした。\n%1")
+                                                          : tr("設定を保存できませんでした。\n%1");
     const QString message = text.arg(QDir::toNativeSeparators(failedFile));
     if (m_reportOnStandardError)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 
 void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPushButton *finishButton,
-                              QPushButton *cancelButton)
+                                QPushButton *cancelButton)
 {
     finishForm(group);
     colours = new QButtonGroup(this);
@@ -20,14 +20,14 @@ void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPus
     }
 
     // Checking a button from code counts as choosing it, as a click does.
-    connect(colours,      &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+    connect(colours, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked)
             chooseColour(index);
     });
-    connect(applyButton,  &QPushButton::clicked,    this, [this] { apply(); });
-    connect(finishButton, &QPushButton::clicked,    this, [this] {
+    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
+    connect(finishButton, &QPushButton::clicked, this, [this] {
         apply();
         accept();
     });
-    connect(cancelButton, &QPushButton::clicked,    this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -18,8 +18,7 @@ public:
 
 protected:
     // Call once the form's widgets exist: gathers the radio buttons of `group` and wires the buttons.
-    void setUpColours(QGroupBox *group, QPushButton *applyButton, QPushButton *finishButton,
-                      QPushButton *cancelButton);
+    void setUpColours(QGroupBox *group, QPushButton *applyButton, QPushButton *finishButton, QPushButton *cancelButton);
 
     // A radio button was chosen, by a click or by being checked from code.
     virtual void chooseColour(int index) = 0;

@@ -9,13 +9,13 @@ OptionsDialog::OptionsDialog(const Settings &settings, bool stayingOnTop, QWidge
     ui->setupUi(this);
     finishForm(ui->optionGroup);
 
-    connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     // A setting of 0 unchecks, 1 checks, and any other value leaves the box as designed.
     const std::pair<QCheckBox *, qint32> boxes[] = {
-        {ui->fitPicture, settings.fitPicture},         {ui->showDial, settings.showDial},
-        {ui->sameColour, settings.sameColour},         {ui->hideHandsAndDial, settings.hideHandsAndDial},
+        {ui->fitPicture, settings.fitPicture},       {ui->showDial, settings.showDial},
+        {ui->sameColour, settings.sameColour},       {ui->hideHandsAndDial, settings.hideHandsAndDial},
         {ui->centrePicture, settings.centrePicture},
     };
     for (const auto &[box, setting] : boxes) {

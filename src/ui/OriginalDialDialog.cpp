@@ -44,10 +44,10 @@ OriginalDialDialog::OriginalDialDialog(const Settings &settings, const ImageList
 
     setCancelButton(ui->loadButton); // Esc opens the chooser for a dial rather than closing
 
-    connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->loadButton,   &QToolButton::clicked, this, &OriginalDialDialog::loadUserDial);
-    connect(ui->clearButton,  &QToolButton::clicked, this, &OriginalDialDialog::clearUserDial);
+    connect(ui->loadButton, &QToolButton::clicked, this, &OriginalDialDialog::loadUserDial);
+    connect(ui->clearButton, &QToolButton::clicked, this, &OriginalDialDialog::clearUserDial);
 
     for (int dial = 0; dial < BuiltInDials; ++dial)
         showPreview(dial);
@@ -65,10 +65,10 @@ OriginalDialDialog::~OriginalDialDialog() = default;
 
 QStringList OriginalDialDialog::nameFilters()
 {
-    return {nameFilter(tr("すべてのﾌｧｲﾙ"), {QStringLiteral("*.bmp"), QStringLiteral("*.ico"),
-                                          QStringLiteral("*.emf"), QStringLiteral("*.wmf")}),
-            nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}),
-            nameFilter(tr("ｱｲｺﾝ"), {QStringLiteral("*.ico")}),
+    return {nameFilter(
+                tr("すべてのﾌｧｲﾙ"),
+                {QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"), QStringLiteral("*.wmf")}),
+            nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}), nameFilter(tr("ｱｲｺﾝ"), {QStringLiteral("*.ico")}),
             nameFilter(tr("ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.emf")}),
             nameFilter(tr("ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.wmf")})};
 }

@@ -24,13 +24,13 @@ PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
         browseButtons[row - 1]->setIcon(load);
         clearButtons[row - 1]->setIcon(erase);
         connect(browseButtons[row - 1], &QToolButton::clicked, this, [this, row] { browse(row); });
-        connect(clearButtons[row - 1],  &QToolButton::clicked, this, [this, row] { clear(row); });
+        connect(clearButtons[row - 1], &QToolButton::clicked, this, [this, row] { clear(row); });
     }
     // Esc belongs to the first browse button: it opens the chooser for row 1 and does not close
     // the dialog, so that a stray Esc never throws away the rows.
     setCancelButton(ui->browse1);
 
-    connect(ui->okButton,     &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     // A count outside 1 to MaxPictures shows no rows.

@@ -22,7 +22,7 @@ public:
     ~PictureListDialog() override;
 
     std::unique_ptr<Ui::PictureListDialog> ui;
-    QList<QLineEdit *> paths;         // one a row, row 1 first
+    QList<QLineEdit *> paths; // one a row, row 1 first
     QList<QToolButton *> browseButtons;
     QList<QToolButton *> clearButtons;
 

@@ -1,7 +1,7 @@
 #include "ui/SettingsDialog.h"
 
-#include "ui/FormFont.h"
 #include "app/X11Window.h"
+#include "ui/FormFont.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -10,8 +10,9 @@
 #include <QToolButton>
 
 SettingsDialog::SettingsDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::CustomizeWindowHint)
 {
     // Before the form's widgets exist, which may measure their captions.
     installFormFontSubstitutes();

@@ -53,7 +53,7 @@ private:
 
     QWidget *m_window;
     Drag m_drag = Drag::None;
-    QPoint m_placedAt; // where the window was put or last taken, in logical pixels
+    QPoint m_placedAt;        // where the window was put or last taken, in logical pixels
     bool m_userMoved = false; // a drag has ended since
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;

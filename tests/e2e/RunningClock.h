@@ -77,9 +77,10 @@ public:
     // that signals reach it. The runtime folder, where a running clock is found, is the test's own.
     bool launch(const QString &time, const QStringList &moreEnvironment = {})
     {
-        const QStringList faketime =
-            QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs).replaceInStrings(
-                QRegularExpression("^(.*)$"), "/usr/lib/\\1/faketime/libfaketime.so.1");
+        const QStringList faketime = QDir("/usr/lib")
+                                         .entryList({"*-linux-gnu*"}, QDir::Dirs)
+                                         .replaceInStrings(QRegularExpression("^(.*)$"),
+                                                           "/usr/lib/\\1/faketime/libfaketime.so.1");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &library : faketime) {
             if (QFile::exists(library))
@@ -89,7 +90,8 @@ public:
         environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         environment.insert("XDG_CONFIG_HOME", m_dir.path());
         const QString runtime = m_dir.filePath("runtime");
-        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        if (!QDir().mkpath(runtime)
+            || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             return false;
         environment.insert("XDG_RUNTIME_DIR", runtime);
         environment.insert("TZ", "UTC");

@@ -303,14 +303,15 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     QVERIFY(clock.start("10:09:30"));
     QVERIFY(!clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
 
-    const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, "Option"); // up from 終了, past ログイン時に起動
+    const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"},
+                                              "Option"); // up from 終了, past ログイン時に起動
     QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
     // The dialog belongs to the clock: transient for it, and off the task bar as the clock is.
     const QString transientFor = run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"});
     QCOMPARE(transientFor.section("# ", 1).toULong(nullptr, 16), clock.window.toULong());
     const QString dialogState = run("xprop", {"-id", dialog, "_NET_WM_STATE"});
     QVERIFY2(dialogState.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(dialogState));
-    clickIn(dialog, 8 + 20, 104 + 8); // 常に前に表示
+    clickIn(dialog, 8 + 20, 104 + 8);  // 常に前に表示
     clickIn(dialog, 8 + 37, 176 + 12); // OK
     QTest::qWait(500);
 
@@ -431,18 +432,21 @@ void TestEndToEndClock::pictureThatComesBackShows()
 void TestEndToEndClock::fileUnavailableAtStart_data()
 {
     QTest::addColumn<QByteArray>("stored");
-    QTest::addColumn<QString>("name");      // the stored name of the file
-    QTest::addColumn<QString>("there");     // what is at its path
-    QTest::addColumn<QString>("dialog");    // what the clock opens about it
-    QTest::addColumn<QPoint>("cancel");     // where that is closed; none: with Return
-    QTest::addColumn<bool>("beforeClock");  // whether it opens before the clock shows
+    QTest::addColumn<QString>("name");     // the stored name of the file
+    QTest::addColumn<QString>("there");    // what is at its path
+    QTest::addColumn<QString>("dialog");   // what the clock opens about it
+    QTest::addColumn<QPoint>("cancel");    // where that is closed; none: with Return
+    QTest::addColumn<bool>("beforeClock"); // whether it opens before the clock shows
 
-    QTest::newRow("picture missing") << QByteArray("Files=1\n") << "File1" << "nothing" << "Graphics"
-                                     << QPoint(280 + 37, 216 + 12) << false;
-    QTest::newRow("picture unreadable") << QByteArray("Files=1\n") << "File1" << "junk" << "Velmora" << QPoint()
-                                        << false;
-    QTest::newRow("dial a FIFO") << QByteArray("O_Moji=1\nO_Moji_Num=3\n") << "O_Moji_File" << "FIFO"
-                                      << "オリジナル文字盤" << QPoint(304 + 37, 192 + 12) << true;
+    QTest::newRow("picture missing") << QByteArray("Files=1\n") << "File1"
+                                     << "nothing"
+                                     << "Graphics" << QPoint(280 + 37, 216 + 12) << false;
+    QTest::newRow("picture unreadable") << QByteArray("Files=1\n") << "File1"
+                                        << "junk"
+                                        << "Velmora" << QPoint() << false;
+    QTest::newRow("dial a FIFO") << QByteArray("O_Moji=1\nO_Moji_Num=3\n") << "O_Moji_File"
+                                 << "FIFO"
+                                 << "オリジナル文字盤" << QPoint(304 + 37, 192 + 12) << true;
 }
 
 void TestEndToEndClock::fileUnavailableAtStart()
@@ -500,16 +504,18 @@ void TestEndToEndClock::fileUnavailableAtStart()
 
 void TestEndToEndClock::confirmedChangeSurvivesAKill_data()
 {
-    QTest::addColumn<QStringList>("keys");    // that reach the dialog in the menu
+    QTest::addColumn<QStringList>("keys"); // that reach the dialog in the menu
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QList<QPoint>>("clicks"); // that make and confirm the change
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
 
     QTest::newRow("hand colour") << QStringList{"Down"} << "Color Change"
-                                 << QList<QPoint>{{24 + 10, 64 + 8}, {8 + 37, 208 + 12}} << "Color" << "255";
+                                 << QList<QPoint>{{24 + 10, 64 + 8}, {8 + 37, 208 + 12}} << "Color"
+                                 << "255";
     QTest::newRow("stay on top") << QStringList{"Up", "Up", "Up", "Up"} << "Option"
-                                 << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}} << "FormStyle" << "1";
+                                 << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}} << "FormStyle"
+                                 << "1";
 }
 
 void TestEndToEndClock::confirmedChangeSurvivesAKill()

@@ -56,11 +56,11 @@ void TestEndToEndSession::signalEndsTheClockDuringAStartUpDialog_data()
     QTest::addColumn<int>("signalNumber");
 
     const QList<std::pair<const char *, const char *>> states = {
-        {"missing dial", "オリジナル文字盤"}, {"FIFO", "Velmora"},     {"folder", "Velmora"},
-        {"link to /dev/zero", "Velmora"},    {"too large", "Velmora"}, {"wrong type", "Velmora"},
+        {"missing dial", "オリジナル文字盤"}, {"FIFO", "Velmora"},      {"folder", "Velmora"},
+        {"link to /dev/zero", "Velmora"},     {"too large", "Velmora"}, {"wrong type", "Velmora"},
     };
-    const QList<std::pair<const char *, int>> signalNumbers = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},
-                                                               {"SIGHUP", SIGHUP}};
+    const QList<std::pair<const char *, int>> signalNumbers = {
+        {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
     for (const auto &[store, dialog] : states) {
         for (const auto &[name, number] : signalNumbers)
             QTest::addRow("%s, %s", store, name) << QString(store) << QString::fromUtf8(dialog) << number;
@@ -75,9 +75,10 @@ void TestEndToEndSession::signalEndsTheClockDuringAStartUpDialog()
 
     const QByteArray tooLarge = "Left=7\n" + QByteArray(70 * 1024, ';') + '\n';
     RunningClock clock(store == "missing dial" ? QByteArray("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=/missing.bmp\n")
-                       : store == "wrong type" ? QByteArray("Left=200\nMColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n")
-                       : store == "too large"  ? tooLarge
-                                               : QByteArray());
+                           : store == "wrong type"
+                           ? QByteArray("Left=200\nMColor=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n")
+                           : store == "too large" ? tooLarge
+                                                  : QByteArray());
     const QByteArray path = QFile::encodeName(clock.storeFile());
     const QByteArray before = [&] {
         QFile file(clock.storeFile());

@@ -15,8 +15,8 @@
 #include <QTextStream>
 
 #include <array>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -33,45 +33,74 @@ struct Place
 
 // Where each numeral's box stands on the 128 × 128 dial, from twelve o'clock on.
 const Place numeralBoxes[] = {
-    {"XII", 57, 2},  {"I", 86, 10},    {"II", 108, 26}, {"III", 115, 57},
-    {"IV", 106, 89}, {"V", 83, 106},   {"VI", 57, 113}, {"VII", 33, 105},
-    {"VIII", 9, 89}, {"IX", 3, 58},    {"X", 12, 26},   {"XI", 33, 10},
+    {"XII", 57, 2},  {"I", 86, 10},    {"II", 108, 26}, {"III", 115, 57}, {"IV", 106, 89}, {"V", 83, 106},
+    {"VI", 57, 113}, {"VII", 33, 105}, {"VIII", 9, 89}, {"IX", 3, 58},    {"X", 12, 26},   {"XI", 33, 10},
 };
 
 // The numeral colour of each of the eighteen coloured dials, in colour-index order.
 const Rgb numeralColours[18] = {
-    {255, 255, 255}, {0, 0, 255},   {255, 0, 0},     {0, 132, 0},     {255, 255, 0}, {0, 0, 0},
-    {0, 255, 255},   {132, 132, 132}, {165, 165, 165}, {198, 198, 198}, {0, 255, 0}, {132, 0, 0},
-    {0, 0, 132},     {99, 173, 0},  {132, 0, 132},   {255, 255, 247}, {0, 132, 132}, {255, 0, 255},
+    {255, 255, 255}, {0, 0, 255},     {255, 0, 0},     {0, 132, 0},     {255, 255, 0}, {0, 0, 0},
+    {0, 255, 255},   {132, 132, 132}, {165, 165, 165}, {198, 198, 198}, {0, 255, 0},   {132, 0, 0},
+    {0, 0, 132},     {99, 173, 0},    {132, 0, 132},   {255, 255, 247}, {0, 132, 132}, {255, 0, 255},
 };
 
 struct OriginalFace
 {
-    QMap<char, Rgb> colours;  // part letter of the marks → colour
+    QMap<char, Rgb> colours;     // part letter of the marks → colour
     std::array<Place, 12> marks; // from twelve o'clock on
 };
 
 const OriginalFace originalDials[3] = {
     {{{'o', {140, 0, 0}}, {'i', {255, 0, 0}}, {'h', {255, 255, 255}}},
-     {{{"disc-lit", 61, 5}, {"disc-lit", 93, 13}, {"disc-lit", 109, 37}, {"disc-lit", 117, 61},
-       {"disc-lit", 109, 85}, {"disc-lit", 93, 109}, {"disc-lit", 61, 117}, {"disc-lit", 29, 109},
-       {"disc-lit", 13, 85}, {"disc-lit", 5, 61}, {"disc-lit", 13, 37}, {"disc-lit", 29, 13}}}},
+     {{{"disc-lit", 61, 5},
+       {"disc-lit", 93, 13},
+       {"disc-lit", 109, 37},
+       {"disc-lit", 117, 61},
+       {"disc-lit", 109, 85},
+       {"disc-lit", 93, 109},
+       {"disc-lit", 61, 117},
+       {"disc-lit", 29, 109},
+       {"disc-lit", 13, 85},
+       {"disc-lit", 5, 61},
+       {"disc-lit", 13, 37},
+       {"disc-lit", 29, 13}}}},
     {{{'o', {198, 165, 0}}, {'i', {255, 255, 0}}},
-     {{{"bar-upright", 60, 0}, {"disc", 85, 13}, {"disc", 109, 37}, {"bar-lying", 112, 60},
-       {"disc", 109, 85}, {"disc", 85, 109}, {"bar-upright", 60, 112}, {"disc", 37, 109},
-       {"disc", 13, 85}, {"bar-lying", 0, 60}, {"disc", 13, 37}, {"disc", 37, 13}}}},
-    {{{'e', {173, 222, 255}}, {'p', {255, 255, 255}}, {'h', {198, 165, 0}}, {'c', {255, 255, 0}},
+     {{{"bar-upright", 60, 0},
+       {"disc", 85, 13},
+       {"disc", 109, 37},
+       {"bar-lying", 112, 60},
+       {"disc", 109, 85},
+       {"disc", 85, 109},
+       {"bar-upright", 60, 112},
+       {"disc", 37, 109},
+       {"disc", 13, 85},
+       {"bar-lying", 0, 60},
+       {"disc", 13, 37},
+       {"disc", 37, 13}}}},
+    {{{'e', {173, 222, 255}},
+      {'p', {255, 255, 255}},
+      {'h', {198, 165, 0}},
+      {'c', {255, 255, 0}},
       {'o', {255, 255, 255}}},
-     {{{"flower", 58, 2}, {"ring", 85, 13}, {"ring", 109, 37}, {"flower", 114, 57},
-       {"ring", 109, 85}, {"ring", 85, 109}, {"flower", 57, 114}, {"ring", 37, 109},
-       {"ring", 13, 85}, {"flower", 2, 58}, {"ring", 13, 37}, {"ring", 37, 13}}}},
+     {{{"flower", 58, 2},
+       {"ring", 85, 13},
+       {"ring", 109, 37},
+       {"flower", 114, 57},
+       {"ring", 109, 85},
+       {"ring", 85, 109},
+       {"flower", 57, 114},
+       {"ring", 37, 109},
+       {"ring", 13, 85},
+       {"flower", 2, 58},
+       {"ring", 13, 37},
+       {"ring", 37, 13}}}},
 };
 
 // The sixteen standard colours, in the order of the icon's palette.
 const Rgb standardColours[16] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 constexpr int Tile = 128;
@@ -198,8 +227,16 @@ class Bytes
 {
 public:
     void u8(int v) { data.append(char(v & 0xFF)); }
-    void u16(int v) { u8(v); u8(v >> 8); }
-    void u32(qint64 v) { u16(int(v & 0xFFFF)); u16(int((v >> 16) & 0xFFFF)); }
+    void u16(int v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(qint64 v)
+    {
+        u16(int(v & 0xFFFF));
+        u16(int((v >> 16) & 0xFFFF));
+    }
     void pad4(qsizetype rowStart)
     {
         while ((data.size() - rowStart) % 4)

@@ -8,10 +8,10 @@
 
 namespace {
 
-template<typename T>
+template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template<typename T>
+template <typename T>
 Reply<T> own(T *reply)
 {
     return Reply<T>(reply, &std::free);
@@ -150,8 +150,7 @@ std::optional<xcb_window_t> XDisplay::findViewable(const std::string &wanted)
     std::vector<Asked> asked;
     for (xcb_window_t window : windows) {
         asked.push_back({xcb_get_property(m_connection, 0, window, m_netWmName, m_utf8String, 0, 256),
-                         xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME,
-                                          XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                         xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
                          xcb_get_window_attributes(m_connection, window)});
     }
     const auto text = [this](xcb_get_property_cookie_t cookie) {
@@ -165,8 +164,7 @@ std::optional<xcb_window_t> XDisplay::findViewable(const std::string &wanted)
     for (size_t i = 0; i < windows.size(); ++i) {
         const std::string netName = text(asked[i].netName);
         const std::string name = text(asked[i].name);
-        const auto attributes =
-            own(xcb_get_window_attributes_reply(m_connection, asked[i].attributes, nullptr));
+        const auto attributes = own(xcb_get_window_attributes_reply(m_connection, asked[i].attributes, nullptr));
         if (!found && (netName.empty() ? name : netName) == wanted && attributes
             && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             found = windows[i];
@@ -179,20 +177,17 @@ std::optional<Frame> XDisplay::grab(xcb_window_t window)
     const auto geometryCookie = xcb_get_geometry(m_connection, window);
     const auto attributesCookie = xcb_get_window_attributes(m_connection, window);
     const auto geometry = own(xcb_get_geometry_reply(m_connection, geometryCookie, nullptr));
-    const auto attributes =
-        own(xcb_get_window_attributes_reply(m_connection, attributesCookie, nullptr));
+    const auto attributes = own(xcb_get_window_attributes_reply(m_connection, attributesCookie, nullptr));
     if (!geometry || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
-    const xcb_visualtype_t *visual =
-        findVisual(xcb_setup_roots_iterator(m_setup).data, attributes->visual);
+    const xcb_visualtype_t *visual = findVisual(xcb_setup_roots_iterator(m_setup).data, attributes->visual);
     if (!visual || bitsPerPixel(m_setup, geometry->depth) != 32
         || m_setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         throw std::runtime_error("only 32-bit pixels in LSB order are read");
 
     const auto image = own(xcb_get_image_reply(
         m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
-                      geometry->height, ~0u),
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
         nullptr));
     if (!image)
         return std::nullopt; // unmapped between the two requests
@@ -206,8 +201,8 @@ std::optional<Frame> XDisplay::grab(xcb_window_t window)
     for (size_t i = 0; i < frame.pixels.size(); ++i) {
         uint32_t pixel;
         std::memcpy(&pixel, data + i * 4, 4);
-        frame.pixels[i] = channel(pixel, visual->red_mask) << 16
-            | channel(pixel, visual->green_mask) << 8 | channel(pixel, visual->blue_mask);
+        frame.pixels[i] = channel(pixel, visual->red_mask) << 16 | channel(pixel, visual->green_mask) << 8
+            | channel(pixel, visual->blue_mask);
     }
     return frame;
 }

@@ -78,9 +78,7 @@ Options parse(int argc, char **argv, int first)
             usage("an option lacks its value");
         const char *value = argv[++i];
         const auto milliseconds = [value] { return std::chrono::milliseconds(std::atoll(value)); };
-        const auto microseconds = [value] {
-            return std::chrono::microseconds(std::llround(std::atof(value) * 1000));
-        };
+        const auto microseconds = [value] { return std::chrono::microseconds(std::llround(std::atof(value) * 1000)); };
         if (name == "--title")
             options.title = value;
         else if (name == "--hands")
@@ -156,8 +154,8 @@ void reportRoundTrips(const Pinger &pinger)
     const auto percentile = [&trips](double p) {
         return trips[std::min(trips.size() - 1, size_t(p / 100 * double(trips.size())))];
     };
-    say("stall max %.1f p50 %.1f p99 %.1f pings %zu unanswered %d\n", trips.back(), percentile(50),
-        percentile(99), trips.size(), pinger.unanswered());
+    say("stall max %.1f p50 %.1f p99 %.1f pings %zu unanswered %d\n", trips.back(), percentile(50), percentile(99),
+        trips.size(), pinger.unanswered());
 }
 
 // The program's end, if it has ended: how it ended, said as "ended exit N" or "ended signal N".
@@ -166,8 +164,7 @@ class Ending
 public:
     explicit Ending(pid_t pid)
         : m_pid(pid)
-    {
-    }
+    {}
 
     bool check(int flags = WNOHANG)
     {
