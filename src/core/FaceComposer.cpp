@@ -4,6 +4,13 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// What a face shows of a picture that is missing or can't be read: nothing, over white.
+const PlacedPicture none;
+
+} // namespace
+
 FaceComposer::FaceComposer(QObject *parent)
     : QObject(parent)
 {
@@ -50,7 +57,6 @@ const PlacedPicture &FaceComposer::currentPicture(const QString &path, PicturePl
                                                   Result &result)
 {
     result.picture = Picture::Shown;
-    static const PlacedPicture none;
     const FileIdentity file = m_files.identity(path);
     switch (m_picture.request(file, placement, side)) {
     case PictureCache::State::Ready:
@@ -76,7 +82,6 @@ FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer:
                                         bool pictureThere, qreal ratio)
 {
     // A picture that is missing or can't be read leaves the face white, and the hands still show.
-    static const PlacedPicture none;
     Result result;
     const PlacedPicture *picture = &none;
     if (settings.pictureCount != 0) {
