@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 void printLine(const QString &text)
@@ -36,6 +38,11 @@ void printLine(const QString &text)
     instance.release();
     std::fflush(stdout);
     std::fflush(stderr);
+    // A thread stuck in a file system that stopped answering holds the process back until it
+    // answers: the kernel can't interrupt a FUSE call its server has taken. Closing every file
+    // first ends what a user and a session see of the clock now: its window, the display
+    // connection, its lock and its socket.
+    ::close_range(3, ~0U, 0);
     std::_Exit(status);
 }
 

@@ -10,6 +10,66 @@
 
 namespace {
 
+// A mount of tests/e2e/hanging-files serving `picture` as picture.bmp, unmounted when it goes.
+class HangingMount
+{
+public:
+    HangingMount(const QImage &picture, const QString &hang)
+    {
+        picture.save(m_dir.filePath("source.bmp"));
+        QDir(m_dir.path()).mkdir("mount");
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(
+            qEnvironmentVariable("HANGING_FILES"),
+            {"--hang=" + hang, "--trigger=" + m_dir.filePath("hang"), m_dir.filePath("source.bmp"), mountPoint()});
+    }
+
+    ~HangingMount()
+    {
+        abort();
+        // The server is gone, so calls on the mount now fail at once instead of blocking.
+        run("umount", {"-l", mountPoint()});
+    }
+
+    QString mountPoint() const { return m_dir.filePath("mount"); }
+    QString picture() const { return mountPoint() + "/picture.bmp"; }
+
+    // Whether the mount is up, read from the mount table: a look at the mount itself might block.
+    bool waitUntilMounted()
+    {
+        if (!m_server.waitForStarted())
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+            QFile table("/proc/self/mounts");
+            if (table.open(QIODevice::ReadOnly)
+                && table.readAll().contains(" " + QFile::encodeName(mountPoint()) + " "))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    // The file system goes, as a lazy unmount of a dead mount does: the calls that wait fail.
+    void abort()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    // From now on every call about the picture blocks (for the server started with "later").
+    void hangNow() const
+    {
+        QFile trigger(m_dir.filePath("hang"));
+        trigger.open(QIODevice::WriteOnly);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+};
+
 // Whether the window is on screen: mapped, and in the window manager's normal state.
 bool isShown(const QString &window)
 {
@@ -29,6 +89,18 @@ bool waitUntilShown(const QString &window, int milliseconds)
     return true;
 }
 
+bool waitUntilGone(const QString &window, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (run("xwininfo", {"-id", window}).contains("Map State")) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 } // namespace
 
 class TestEndToEndSession : public QObject
@@ -41,6 +113,8 @@ private slots:
     void signalEndsTheClockDuringAStartUpDialog();
     void secondStartBringsAMinimisedClockBack_data();
     void secondStartBringsAMinimisedClockBack();
+    void hungFileSystemHoldsNothingUp_data();
+    void hungFileSystemHoldsNothingUp();
 };
 
 void TestEndToEndSession::initTestCase()
@@ -181,3 +255,54 @@ void TestEndToEndSession::secondStartBringsAMinimisedClockBack()
 
 QTEST_MAIN(TestEndToEndSession)
 #include "tst_e2e_session.moc"
+
+void TestEndToEndSession::hungFileSystemHoldsNothingUp_data()
+{
+    QTest::addColumn<QString>("hang");        // what of the picture's file system blocks, and from when
+    QTest::addColumn<bool>("processEndsNow"); // whether the kernel lets every thread go at once
+
+    // A read waits killably for its page; a look that the server has taken can't be interrupted,
+    // so the process itself ends when the file system answers or goes. Its window goes at once
+    // either way.
+    QTest::newRow("reads, from the start") << "reads" << true;
+    QTest::newRow("looks, from the start") << "looks" << false;
+    QTest::newRow("everything, once the picture shows") << "later" << false;
+}
+
+void TestEndToEndSession::hungFileSystemHoldsNothingUp()
+{
+    QFETCH(QString, hang);
+    QFETCH(bool, processEndsNow);
+    if (!QFileInfo::exists("/dev/fuse"))
+        QSKIP("this machine has no FUSE device");
+
+    QImage red(128, 128, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    HangingMount mount(red, hang);
+    QVERIFY2(mount.waitUntilMounted(), "the hanging file system did not mount");
+    RunningClock clock("Files=1\nFile1=" + QFile::encodeName(mount.picture()) + '\n');
+    QVERIFY(clock.start("10:09:30"));
+    if (hang == "later") {
+        QVERIFY2(clock.waitForPixel({2, 2}, qRgb(255, 0, 0)), "the picture shows before the hang");
+        mount.hangNow();
+    }
+    // Long enough for the once-a-second look at the file, and a new draw, to meet the hang.
+    QTest::qWait(2500);
+
+    const QImage before = clock.face();
+    QTest::qWait(1100);
+    QVERIFY2(clock.face() != before, "the hands go on");
+    QVERIFY2(clock.waitForWindow("確認", 500).isEmpty(), "no prompt about the picture");
+
+    QElapsedTimer took;
+    took.start();
+    clock.signal(SIGTERM);
+    if (processEndsNow) {
+        QVERIFY(clock.waitForExit());
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString("ended after %1 ms").arg(took.elapsed())));
+        return;
+    }
+    QVERIFY2(waitUntilGone(clock.window, 1000), "the window goes within 1 s");
+    mount.abort();
+    QVERIFY(clock.waitForExit());
+}
