@@ -4,12 +4,8 @@
 <context>
     <name>Autostart</name>
     <message>
-        <source>ログイン時の起動を変更できませんでした。
-%1
-%2</source>
-        <translation>Could not change the start at login.
-%1
-%2</translation>
+        <source>ログイン時の起動を変更できませんでした: %1: %2</source>
+        <translation>Could not change the start at login: %1: %2</translation>
     </message>
     <message>
         <source>フォルダを作成できません。</source>
@@ -91,6 +87,10 @@
 %1</source>
         <translation>The settings file is too large to be this clock's, so nothing was saved.
 %1</translation>
+    </message>
+    <message>
+        <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
+        <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
 </context>
 <context>

@@ -4,9 +4,7 @@
 <context>
     <name>Autostart</name>
     <message>
-        <source>ログイン時の起動を変更できませんでした。
-%1
-%2</source>
+        <source>ログイン時の起動を変更できませんでした: %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -83,6 +81,10 @@
     <message>
         <source>設定ファイルが大きすぎるため、保存しませんでした。
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -93,6 +93,8 @@ public:
     void showAbout();
     // Writes or removes the autostart entry; a failure is told and the entry shows as it is.
     void setStartAtLogin(bool enabled);
+    // Ticks the start at login as the entry is now.
+    void showStartAtLogin();
 
 signals:
     void clockDrawn();
