@@ -86,6 +86,8 @@ int main(int argc, char *argv[])
         if (const std::optional<int> status = commandLine.process(QCoreApplication::arguments()))
             return *status;
     }
+    if (commandLine.helpAllRequested())
+        commandLine.showHelpAll(argv[0]);
 
     QApplication app(argc, argv);
     commandLine.releaseDisplay(); // Qt has its own connection to the X server now

@@ -190,6 +190,30 @@
         <source>--autostart には on か off を指定してください: %1</source>
         <translation>--autostart takes on or off: %1</translation>
     </message>
+    <message>
+        <source>この説明を表示して終了します。</source>
+        <translation>Shows this help and exits.</translation>
+    </message>
+    <message>
+        <source>Qt のオプションも含めた説明を表示して終了します。</source>
+        <translation>Shows this help with Qt's own options too, and exits.</translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します。</source>
+        <translation>Shows the version and exits.</translation>
+    </message>
+    <message>
+        <source>書き込みエラー</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>使い方は velmora --help で表示します。</source>
+        <translation>See velmora --help.</translation>
+    </message>
+    <message>
+        <source>--%1 と --%2 は同時に指定できません。</source>
+        <translation>--%1 and --%2 can't go together.</translation>
+    </message>
 </context>
 <context>
     <name>DialColourDialog</name>

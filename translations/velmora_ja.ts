@@ -185,6 +185,30 @@
         <source>--autostart には on か off を指定してください: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>この説明を表示して終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt のオプションも含めた説明を表示して終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>書き込みエラー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使い方は velmora --help で表示します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 と --%2 は同時に指定できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialColourDialog</name>
