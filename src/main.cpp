@@ -68,7 +68,12 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Qt names the window's class on X11 after the application, and its app id on Wayland after
+    // the desktop entry: both are the id that the desktop entry has, so that desktops match the
+    // clock's window to its entry.
+    QApplication::setApplicationName(QString::fromLatin1(VELMORA_APP_ID));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(VELMORA_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

@@ -171,6 +171,11 @@ void TestAutostart::entryIsValidAndNamedAsTheMenuEntry()
     menuEntry.insert("TryExec", program);
     menuEntry.insert("X-GNOME-Autostart-enabled", "true");
     QCOMPARE(lines(desktopGroup(Autostart::fileName())), lines(menuEntry));
+    // Its action too runs this program.
+    QMultiMap<QString, QString> action = desktopGroup(menuEntryFile, "[Desktop Action reset-position]");
+    QCOMPARE(action.value("Exec"), "velmora --reset-position");
+    action.replace("Exec", program + " --reset-position");
+    QCOMPARE(lines(desktopGroup(Autostart::fileName(), "[Desktop Action reset-position]")), lines(action));
 
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         QSKIP("desktop-file-validate is missing: run scripts/setup test");

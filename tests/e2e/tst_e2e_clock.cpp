@@ -245,6 +245,8 @@ void TestEndToEndClock::showsTheRedDialUnderTheHands()
     RunningClock clock("Moji=1\nMColor=2\n");
     QVERIFY(clock.start("10:09:30"));
     QVERIFY(clock.property("_NET_WM_ICON").contains("32 x 32")); // the program's icon
+    // The class is the id of the desktop entry, which names it as StartupWMClass.
+    QCOMPARE(clock.property("WM_CLASS"), "WM_CLASS(STRING) = \"velmora\", \"com.kestrune.Velmora\"");
 
     // Red numerals on white, black hands that never reach them.
     QVERIFY(clock.waitForPixel({88, 16}, Red)); // the stem of I at one o'clock
