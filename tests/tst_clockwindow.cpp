@@ -137,6 +137,13 @@ void TestClockWindow::menuEntries()
                           "ログイン時に起動", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
+
+    // The manual page describes every entry, by its name as the menu shows it.
+    QFile page(QStringLiteral(VELMORA_SOURCE_DIR "/data/velmora.1.scd.in"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    for (const QString &entry : entries)
+        QVERIFY2(entry == u"-" || manual.contains(u'*' + entry + u'*'), qPrintable(entry));
 }
 
 void TestClockWindow::startAtLoginEntry()

@@ -68,7 +68,8 @@ newest=$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
 
 page=$root/share/man/man1/velmora.1
 if [[ -f $page ]]; then
-    report=$(groff -man -Tutf8 -ww -z "$page" 2>&1) && [[ -z $report ]] || fail "groff: $report"
+    # -k reads the page's UTF-8 (the menu's Japanese) through preconv, as man does.
+    report=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1) && [[ -z $report ]] || fail "groff: $report"
     lexgrog "$page" >/dev/null || fail "lexgrog finds no NAME line for whatis in velmora.1"
 fi
 
