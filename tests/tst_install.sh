@@ -25,6 +25,7 @@ expected=(bin/velmora share/applications/$id.desktop share/doc/velmora/copyright
 for size in "${sizes[@]}"; do
     expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
 done
+expected+=(share/icons/hicolor/scalable/apps/$id.svg)
 if ! difference=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)); then
     fail "the installed files differ from the expected ones (< missing, > unexpected):"$'\n'"$difference"
 fi
@@ -78,6 +79,8 @@ for size in "${sizes[@]}"; do
     [[ -f $png ]] || continue
     [[ $(file -b "$png") == "PNG image data, $size x $size, "* ]] || fail "$png: $(file -b "$png")"
 done
+svg=$root/share/icons/hicolor/scalable/apps/$id.svg
+[[ ! -f $svg || $(file -b "$svg") == "SVG Scalable Vector Graphics image"* ]] || fail "$svg: $(file -b "$svg")"
 
 # The machine-readable copyright holds the licence's terms as LICENSE has them.
 copyright=$root/share/doc/velmora/copyright
