@@ -105,6 +105,7 @@ int main(int argc, char *argv[])
 
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    instance.askToResetPosition(commandLine.resetPosition());
     switch (instance.claim()) {
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
@@ -126,6 +127,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, &instance] {
         window.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
     });
+    // --reset-position given to a later start.
+    QObject::connect(&instance, &SingleInstance::resetPositionRequested, &window, &ClockWindow::resetPosition);
     TerminationSignals termination;
     bool closed = false;
     QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
@@ -151,7 +154,7 @@ int main(int argc, char *argv[])
 
     window.load();
     if (commandLine.resetPosition())
-        window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        window.resetPosition();
     // Closed while a dialog of the load was open: the main loop would never be told to quit.
     if (closed)
         endProcess(0, instance);

@@ -346,6 +346,11 @@ void ClockWindow::closeOpenDialogs()
     }
 }
 
+void ClockWindow::resetPosition()
+{
+    m_placement->moveForUser(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+}
+
 void ClockWindow::bringToFront(std::function<void(bool shown)> done)
 {
     // showNormal() maps an iconified window again, which the window manager takes as a request to
