@@ -5,7 +5,6 @@ set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Kestrune)
 set(CPACK_PACKAGE_CONTACT "Kestrune <velmora@kestrune.example>")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://kestrune.example/velmora/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "analog clock on the desktop, over a picture of your choice")
 set(CPACK_PACKAGE_DESCRIPTION
 "Velmora is a small borderless analog clock that sits on the desktop over a

@@ -75,7 +75,12 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Qt names the window's class on X11 after the application, and its app id on Wayland after
+    // the desktop entry: both are the id that the desktop entry has, so that desktops match the
+    // clock's window to its entry.
+    QApplication::setApplicationName(QString::fromLatin1(VELMORA_APP_ID));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(VELMORA_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
@@ -93,6 +98,8 @@ int main(int argc, char *argv[])
         if (const std::optional<int> status = commandLine.process(QCoreApplication::arguments()))
             return *status;
     }
+    if (commandLine.helpAllRequested())
+        commandLine.showHelpAll(argv[0]);
 
     QApplication app(argc, argv);
     commandLine.releaseDisplay(); // Qt has its own connection to the X server now
@@ -105,6 +112,7 @@ int main(int argc, char *argv[])
 
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    instance.askToResetPosition(commandLine.resetPosition());
     switch (instance.claim()) {
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
@@ -126,6 +134,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, &instance] {
         window.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
     });
+    // --reset-position given to a later start.
+    QObject::connect(&instance, &SingleInstance::resetPositionRequested, &window, &ClockWindow::resetPosition);
     TerminationSignals termination;
     bool closed = false;
     QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
@@ -151,7 +161,7 @@ int main(int argc, char *argv[])
 
     window.load();
     if (commandLine.resetPosition())
-        window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        window.resetPosition();
     // Closed while a dialog of the load was open: the main loop would never be told to quit.
     if (closed)
         endProcess(0, instance);

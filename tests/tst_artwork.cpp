@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +28,10 @@ private slots:
     void drawMakesAWhiteBitmapAndIgnoresMissingDials();
     void removeShiftsTheRest();
     void iconAndGlyphs();
-    void themeIconsEnlargeTheProgramIcon_data();
-    void themeIconsEnlargeTheProgramIcon();
+    void themeIconsAreTheProgramIcon_data();
+    void themeIconsAreTheProgramIcon();
+    void renderedIconsAreTheSameDrawing_data();
+    void renderedIconsAreTheSameDrawing();
 };
 
 static const QString artFolder = QStringLiteral(VELMORA_SOURCE_DIR "/src/art");
@@ -65,9 +68,9 @@ void TestArtwork::regeneratesByteForByte()
     QCOMPARE(generator.exitCode(), 0);
     compareWithCommitted(output.path(), artFolder, generatedFiles);
 
-    // The installed icons are whatever the generator draws: no size missing, none left over.
+    // The installed pixel icons are whatever the generator draws: no size missing, none left over.
     const QStringList themeIcons = QDir(themeOutput.path()).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(QDir(themeIconFolder).entryList(QDir::Files, QDir::Name), themeIcons);
+    QCOMPARE(QDir(themeIconFolder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), themeIcons);
     compareWithCommitted(themeOutput.path(), themeIconFolder, themeIcons);
 }
 
@@ -458,32 +461,63 @@ void TestArtwork::iconAndGlyphs()
     }
 }
 
-void TestArtwork::themeIconsEnlargeTheProgramIcon_data()
+void TestArtwork::themeIconsAreTheProgramIcon_data()
 {
     QTest::addColumn<int>("size");
-    QTest::addColumn<int>("drawnSize");
-    for (const int size : {16, 32, 64, 128, 256})
-        QTest::addRow("%d", size) << size << (size == 16 ? 16 : 32);
-    QTest::newRow("48, from the 16-pixel drawing") << 48 << 16;
+    for (const int size : {16, 32})
+        QTest::addRow("%d", size) << size;
 }
 
-void TestArtwork::themeIconsEnlargeTheProgramIcon()
+void TestArtwork::themeIconsAreTheProgramIcon()
 {
     QFETCH(int, size);
-    QFETCH(int, drawnSize);
-
     const QImage icon = QImage(themeIconFolder + QStringLiteral("/%1x%1.png").arg(size))
                             .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), QSize(size, size));
-    const QImage drawn =
-        Artwork::programIcon().pixmap(drawnSize, drawnSize).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(drawn.size(), QSize(drawnSize, drawnSize));
-    // Every pixel of the window's icon is a square block of one colour: no blur, no seam.
-    const int factor = size / drawnSize;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            QVERIFY2(icon.pixel(x, y) == drawn.pixel(x / factor, y / factor),
-                     qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+    const QImage drawn = Artwork::programIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon, drawn);
+}
+
+// `image` over white, as a launcher shows it on a light background, at `size`.
+static QImage overWhite(const QImage &image, int size)
+{
+    QImage result(image.size(), QImage::Format_RGB32);
+    result.fill(Qt::white);
+    QPainter(&result).drawImage(0, 0, image);
+    return result.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TestArtwork::renderedIconsAreTheSameDrawing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("size");
+    for (const int size : {48, 64, 128, 256})
+        QTest::addRow("%d", size) << QStringLiteral(VELMORA_RENDERED_ICONS "/%1x%1.png").arg(size) << size;
+    // What the larger icons were before: the 16-pixel drawing enlarged, a different drawing.
+    QTest::newRow("a fixture of another drawing") << themeIconFolder + QStringLiteral("/16x16.png") << 16;
+}
+
+void TestArtwork::renderedIconsAreTheSameDrawing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, size);
+    const QImage icon(fileName);
+    QCOMPARE(icon.size(), QSize(size, size));
+    // Brought down to 32 pixels, the icon is the window's 32-pixel icon but for the smoothing of
+    // its edges: the same shapes in the same colours in the same places.
+    const QImage rendered = overWhite(icon, 32);
+    const QImage drawn = overWhite(Artwork::programIcon().pixmap(32, 32).toImage(), 32);
+    qint64 difference = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb a = rendered.pixel(x, y);
+            const QRgb b = drawn.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    }
+    const double meanDifference = double(difference) / (32 * 32 * 3 * 255);
+    const bool sameDrawing = meanDifference < 0.12; // the renders differ by about 0.07, another drawing by 0.3
+    QVERIFY2(sameDrawing == (size != 16), qPrintable(QString::number(meanDifference)));
 }
 
 QTEST_MAIN(TestArtwork)

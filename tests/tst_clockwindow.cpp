@@ -137,6 +137,13 @@ void TestClockWindow::menuEntries()
                           "ログイン時に起動", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
+
+    // The manual page describes every entry, by its name as the menu shows it.
+    QFile page(QStringLiteral(VELMORA_SOURCE_DIR "/data/velmora.1.scd.in"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    for (const QString &entry : entries)
+        QVERIFY2(entry == u"-" || manual.contains(u'*' + entry + u'*'), qPrintable(entry));
 }
 
 void TestClockWindow::startAtLoginEntry()
@@ -161,14 +168,33 @@ void TestClockWindow::startAtLoginEntry()
 
     // Made or removed elsewhere: the menu shows it as it opens.
     QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("autostart"))));
-    QFile outside(entry);
-    QVERIFY(outside.open(QIODevice::WriteOnly));
-    outside.close();
+    const auto writeEntry = [&entry](const QByteArray &program) {
+        QFile outside(entry);
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write("[Desktop Entry]\nType=Application\nName=Velmora\nExec=" + program + "\n");
+    };
+    writeEntry(QFile::encodeName(QCoreApplication::applicationFilePath()));
     emit form.menu()->aboutToShow();
     QVERIFY(startAtLogin->isChecked());
-    QVERIFY(outside.remove());
+    QVERIFY(startAtLogin->toolTip().isEmpty() || startAtLogin->toolTip() == startAtLogin->text());
+    QVERIFY(QFile::remove(entry));
     emit form.menu()->aboutToShow();
     QVERIFY(!startAtLogin->isChecked());
+
+    // An entry whose program is gone shows unticked, says why, and is mended by choosing the item.
+    writeEntry(QFile::encodeName(config.filePath(QStringLiteral("removed-build/velmora"))));
+    emit form.menu()->aboutToShow();
+    QVERIFY(!startAtLogin->isChecked());
+    QVERIFY(startAtLogin->toolTip().contains("見つかりません"));
+    startAtLogin->trigger();
+    QVERIFY(startAtLogin->isChecked());
+    QFile mended(entry);
+    QVERIFY(mended.open(QIODevice::ReadOnly));
+    QVERIFY(
+        mended.readAll().contains("\nTryExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n'));
+    QVERIFY(startAtLogin->toolTip().isEmpty() || startAtLogin->toolTip() == startAtLogin->text());
+    startAtLogin->trigger();
+    QVERIFY(!QFile::exists(entry));
 
     // A write that fails is told, and the entry shows as it is.
     QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());

@@ -25,6 +25,7 @@ expected=(bin/velmora share/applications/$id.desktop share/doc/velmora/copyright
 for size in "${sizes[@]}"; do
     expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
 done
+expected+=(share/icons/hicolor/scalable/apps/$id.svg)
 if ! difference=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)); then
     fail "the installed files differ from the expected ones (< missing, > unexpected):"$'\n'"$difference"
 fi
@@ -33,15 +34,32 @@ fi
 desktop=$root/share/applications/$id.desktop
 if [[ -f $desktop ]]; then
     report=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $report ]] || fail "desktop-file-validate: $report"
-    grep -qx 'StartupWMClass=Velmora' "$desktop" || fail "StartupWMClass is not the window's class, Velmora"
+    # The window's class is the id too (the end-to-end test reads it): desktops match the window to
+    # the entry by it.
+    grep -qx "StartupWMClass=$id" "$desktop" || fail "StartupWMClass is not the window's class, $id"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [[ -f $root/share/icons/hicolor/48x48/apps/$icon.png ]] || fail "Icon=$icon names no installed icon"
-    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+    program=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=\([^ ]*\).*/\1/p' "$desktop")
     [[ -x $root/bin/$program ]] || fail "Exec=$program names no installed program"
+    # Every action the entry lists has a name in both languages and runs the program with options
+    # that its help lists.
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY LANG=C LC_ALL= LANGUAGE= "$root/bin/velmora" --help)
+    actions=$(sed -n 's/^Actions=//p' "$desktop" | tr ';' ' ')
+    [[ $actions == *reset-position* ]] || fail "the entry has no action to reset the position: Actions=$actions"
+    for action in $actions; do
+        group=$(sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$desktop")
+        grep -q '^Name=.' <<<"$group" && grep -q '^Name\[ja\]=.' <<<"$group" || fail "action $action is not named in English and Japanese"
+        read -r -a command <<<"$(sed -n 's/^Exec=//p' <<<"$group")"
+        [[ ${command[0]:-} == "$program" ]] || fail "action $action runs ${command[0]:-nothing}, not $program"
+        for option in "${command[@]:1}"; do
+            grep -qE -- "(^|[ ,])${option%%=*}([ =,]|$)" <<<"$help" || fail "action $action runs $program with $option, which it doesn't know"
+        done
+    done
 fi
 
 # Pedantic hints are shown and fail the check, all but the one about the capitals of the chosen id.
-if ! report=$(appstreamcli validate-tree --pedantic --strict --no-net "$stage" 2>&1) ||
+# With the network checks: a URL in the metainfo must lead somewhere.
+if ! report=$(appstreamcli validate-tree --pedantic --strict "$stage" 2>&1) ||
    grep -E '^ *[EWIP]: ' <<<"$report" | grep -qv 'cid-contains-uppercase-letter'; then
     fail "appstreamcli: $report"
 fi
@@ -51,7 +69,8 @@ newest=$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
 
 page=$root/share/man/man1/velmora.1
 if [[ -f $page ]]; then
-    report=$(groff -man -Tutf8 -ww -z "$page" 2>&1) && [[ -z $report ]] || fail "groff: $report"
+    # -k reads the page's UTF-8 (the menu's Japanese) through preconv, as man does.
+    report=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1) && [[ -z $report ]] || fail "groff: $report"
     lexgrog "$page" >/dev/null || fail "lexgrog finds no NAME line for whatis in velmora.1"
 fi
 
@@ -60,6 +79,8 @@ for size in "${sizes[@]}"; do
     [[ -f $png ]] || continue
     [[ $(file -b "$png") == "PNG image data, $size x $size, "* ]] || fail "$png: $(file -b "$png")"
 done
+svg=$root/share/icons/hicolor/scalable/apps/$id.svg
+[[ ! -f $svg || $(file -b "$svg") == "SVG Scalable Vector Graphics image"* ]] || fail "$svg: $(file -b "$svg")"
 
 # The machine-readable copyright holds the licence's terms as LICENSE has them.
 copyright=$root/share/doc/velmora/copyright

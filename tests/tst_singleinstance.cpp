@@ -113,28 +113,46 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
 private slots:
+    void secondStartAsksTheFirstToRaise_data();
     void secondStartAsksTheFirstToRaise();
     void answerIsTheOnlyProofOfAClock_data();
     void answerIsTheOnlyProofOfAClock();
 };
 
+void TestSingleInstance::secondStartAsksTheFirstToRaise_data()
+{
+    QTest::addColumn<bool>("resetPosition"); // the second start was given --reset-position
+    QTest::newRow("to the front") << false;
+    QTest::newRow("to the front and back to the reset place") << true;
+}
+
 void TestSingleInstance::secondStartAsksTheFirstToRaise()
 {
+    QFETCH(bool, resetPosition);
     QTemporaryDir folder;
     SingleInstance first(folder.path());
     QCOMPARE(first.claim(), SingleInstance::Claim::Claimed);
     QSignalSpy raise(&first, &SingleInstance::raiseRequested);
+    QSignalSpy reset(&first, &SingleInstance::resetPositionRequested);
 
     // The second start blocks while it waits for the answer, so it asks from a thread of its own.
     std::atomic<int> claim = -1;
-    QThread *second = QThread::create([&folder, &claim] { claim = int(SingleInstance(folder.path()).claim()); });
+    QThread *second = QThread::create([&folder, &claim, resetPosition] {
+        SingleInstance instance(folder.path());
+        instance.askToResetPosition(resetPosition);
+        claim = int(instance.claim());
+    });
     second->start();
     QVERIFY(raise.wait(2000));
     QCOMPARE(claim.load(), -1); // no answer yet: the clock has not said where it is
+    if (resetPosition)
+        QTRY_COMPARE(reset.size(), 1);
     first.answerRaise(true);
     QVERIFY(second->wait(5000));
     delete second;
     QCOMPARE(SingleInstance::Claim(claim.load()), SingleInstance::Claim::OtherRaised);
+    QCOMPARE(reset.size(), resetPosition ? 1 : 0);
+    QCOMPARE(raise.size(), 1);
 }
 
 void TestSingleInstance::answerIsTheOnlyProofOfAClock_data()

@@ -16,6 +16,8 @@ private slots:
     void placeOffEveryScreenIsPulledOnAndNotTaken_data();
     void placeOffEveryScreenIsPulledOnAndNotTaken();
     void dragMovesTheWindowWithoutAWindowManager();
+    void moveForUserIsTaken_data();
+    void moveForUserIsTaken();
 };
 
 namespace {
@@ -98,6 +100,28 @@ void TestWindowPlacement::dragMovesTheWindowWithoutAWindowManager()
     QTest::mouseMove(window.get(), {90, 90});
     QCOMPARE(window->pos(), QPoint(130, 115));
     QCOMPARE(placement.takeUserPlace(), std::optional<QPoint>(QPoint(130, 115)));
+}
+
+void TestWindowPlacement::moveForUserIsTaken_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("from a place on the screen") << QPoint(300, 200) << QPoint(0, 0);
+    QTest::newRow("from a place pulled onto the screen") << QPoint(5000, 100) << QPoint(0, 0);
+}
+
+void TestWindowPlacement::moveForUserIsTaken()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, moved);
+    const auto window = makeWindow();
+    WindowPlacement placement(window.get());
+    placement.place(stored);
+    // The reset place of --reset-position is the user's: stored at the next save, once.
+    placement.moveForUser(moved);
+    QCOMPARE(window->pos(), moved);
+    QCOMPARE(placement.takeUserPlace(), std::optional<QPoint>(moved));
+    QCOMPARE(placement.takeUserPlace(), std::nullopt);
 }
 
 QTEST_MAIN(TestWindowPlacement)

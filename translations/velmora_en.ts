@@ -4,12 +4,8 @@
 <context>
     <name>Autostart</name>
     <message>
-        <source>ログイン時の起動を変更できませんでした。
-%1
-%2</source>
-        <translation>Could not change the start at login.
-%1
-%2</translation>
+        <source>ログイン時の起動を変更できませんでした: %1: %2</source>
+        <translation>Could not change the start at login: %1: %2</translation>
     </message>
     <message>
         <source>フォルダを作成できません。</source>
@@ -91,6 +87,10 @@
 %1</source>
         <translation>The settings file is too large to be this clock's, so nothing was saved.
 %1</translation>
+    </message>
+    <message>
+        <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
+        <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
 </context>
 <context>
@@ -189,6 +189,30 @@
     <message>
         <source>--autostart には on か off を指定してください: %1</source>
         <translation>--autostart takes on or off: %1</translation>
+    </message>
+    <message>
+        <source>この説明を表示して終了します。</source>
+        <translation>Shows this help and exits.</translation>
+    </message>
+    <message>
+        <source>Qt のオプションも含めた説明を表示して終了します。</source>
+        <translation>Shows this help with Qt's own options too, and exits.</translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します。</source>
+        <translation>Shows the version and exits.</translation>
+    </message>
+    <message>
+        <source>書き込みエラー</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>使い方は velmora --help で表示します。</source>
+        <translation>See velmora --help.</translation>
+    </message>
+    <message>
+        <source>--%1 と --%2 は同時に指定できません。</source>
+        <translation>--%1 and --%2 can't go together.</translation>
     </message>
 </context>
 <context>

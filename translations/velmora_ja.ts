@@ -4,9 +4,7 @@
 <context>
     <name>Autostart</name>
     <message>
-        <source>ログイン時の起動を変更できませんでした。
-%1
-%2</source>
+        <source>ログイン時の起動を変更できませんでした: %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -83,6 +81,10 @@
     <message>
         <source>設定ファイルが大きすぎるため、保存しませんでした。
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -181,6 +183,30 @@
     </message>
     <message>
         <source>--autostart には on か off を指定してください: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この説明を表示して終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt のオプションも含めた説明を表示して終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>書き込みエラー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使い方は velmora --help で表示します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 と --%2 は同時に指定できません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

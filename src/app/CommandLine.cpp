@@ -1,32 +1,87 @@
 #include "app/CommandLine.h"
 
 #include "app/Autostart.h"
+#include "app/Languages.h"
 #include "app/Platform.h"
 
+#include <QApplication>
 #include <QCommandLineOption>
-#include <QCommandLineParser>
+#include <QHash>
+#include <QLocale>
 #include <QProcessEnvironment>
+#include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
 }
+
+// What checkStandardOutput() says, in the user's language while the translations are still there.
+QByteArray writeErrorText;
+
+// As GNU programs do, what was printed is checked at the exit: help or a version that never reached
+// a full disk or a closed output is a failure, not a success.
+void checkStandardOutput()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const char *reason = std::strerror(errno);
+    std::fprintf(stderr, "velmora: %s: %s\n", writeErrorText.constData(), reason);
+    std::_Exit(CommandLine::Failure);
+}
+
+// Qt's own translations lack the lines of its built-in --help, --help-all and --version options,
+// so a Japanese help would show them in English. This gives them in the program's own words and
+// language while the parser takes them in.
+class BuiltInOptionTexts : public QTranslator
+{
+public:
+    BuiltInOptionTexts()
+        : m_texts{
+            {"Displays help on commandline options.", CommandLine::tr("この説明を表示して終了します。")},
+            {"Displays help including Qt specific options.",
+             CommandLine::tr("Qt のオプションも含めた説明を表示して終了します。")},
+            {"Displays version information.", CommandLine::tr("バージョンを表示して終了します。")},
+        }
+    {
+        QCoreApplication::installTranslator(this);
+    }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char * /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        return qstrcmp(context, "QCommandLineParser") == 0 ? m_texts.value(sourceText) : QString();
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
 
 } // namespace
 
 std::optional<int> CommandLine::process(const QStringList &arguments)
 {
-    QCommandLineParser parser;
+    writeErrorText = tr("書き込みエラー").toLocal8Bit();
+    std::atexit(checkStandardOutput);
+
+    QCommandLineParser &parser = m_parser;
     // Qt's options are single-dash words (-platform, -display), not bundles of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(tr("お好みの画像の上に針を描く、デスクトップのアナログ時計。"));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    {
+        const BuiltInOptionTexts texts;
+        parser.addHelpOption();
+        parser.addVersionOption();
+    }
     const QCommandLineOption resetPosition(QStringLiteral("reset-position"),
                                            tr("保存された位置ではなく、プライマリ画面の左上に時計を表示します。"));
     parser.addOption(resetPosition);
@@ -34,6 +89,9 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
                                        tr("ログイン時の起動を on (有効) または off (無効) にして終了します。"),
                                        QStringLiteral("on|off"));
     parser.addOption(autostart);
+    // The options that shape the running clock. --autostart ends the program at once, so any of
+    // these beside it would be silently lost: that is an error instead.
+    const QList<QCommandLineOption> clockOptions{resetPosition};
 
     // Qt's own options, which QApplication takes out of the arguments after this; the session
     // manager restarts the clock with -session.
@@ -51,23 +109,35 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         parser.addOption(option);
     }
 
-    const auto badArguments = [&parser](const QString &error) {
-        print(stderr, QStringLiteral("velmora: %1\n\n%2").arg(error, parser.helpText()));
+    // Every error is one line, with the way to the help.
+    const auto badArguments = [](const QString &error) {
+        print(stderr, QStringLiteral("velmora: %1 %2\n").arg(error, tr("使い方は velmora --help で表示します。")));
         return BadArguments;
     };
     if (!parser.parse(arguments))
         return badArguments(parser.errorText());
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(QStringLiteral("help"))) {
         print(stdout, parser.helpText());
         return 0;
     }
-    if (parser.isSet(version)) {
-        print(
-            stdout,
-            QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        m_helpAll = true;
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        print(stdout,
+              QStringLiteral("%1 %2\n").arg(QGuiApplication::applicationDisplayName(),
+                                            QCoreApplication::applicationVersion()));
         return 0;
     }
+    if (!parser.positionalArguments().isEmpty())
+        return badArguments(tr("不明な引数です: %1").arg(parser.positionalArguments().join(u' ')));
     if (parser.isSet(autostart)) {
+        for (const QCommandLineOption &option : clockOptions) {
+            if (parser.isSet(option))
+                return badArguments(tr("--%1 と --%2 は同時に指定できません。")
+                                        .arg(autostart.names().constFirst(), option.names().constFirst()));
+        }
         const QString value = parser.value(autostart);
         if (value != u"on" && value != u"off")
             return badArguments(tr("--autostart には on か off を指定してください: %1").arg(value));
@@ -78,8 +148,6 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         }
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return badArguments(tr("不明な引数です: %1").arg(parser.positionalArguments().join(u' ')));
     m_resetPosition = parser.isSet(resetPosition);
     DisplayCheck check = checkDisplay(QProcessEnvironment::systemEnvironment(), parser.value(platform),
                                       parser.value(display));
@@ -89,4 +157,20 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
     }
     m_displayConnection = std::move(check.connection);
     return std::nullopt;
+}
+
+void CommandLine::showHelpAll(char *programName)
+{
+    // The minimal platform needs no display. The user's arguments are not passed on: a -platform
+    // among them must not take this elsewhere.
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    int argc = 1;
+    char *argv[] = {programName, nullptr};
+    // What the platform has to say as it starts (a missing XDG_RUNTIME_DIR) is not the help.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QApplication app(argc, argv);
+    installTranslations(app, QLocale::system());
+    // Qt prints its full help for --help-all, with the application's options, and exits.
+    m_parser.process(QStringList{QString::fromLocal8Bit(programName), QStringLiteral("--help-all")});
+    std::exit(0);
 }

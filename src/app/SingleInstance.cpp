@@ -12,16 +12,23 @@ namespace {
 // What the running clock answers a later start, one line each.
 constexpr char Shown[] = "shown\n";
 constexpr char Hidden[] = "hidden\n";
+// What a later start may ask besides: the connection alone asks the clock to come to the front.
+constexpr char ResetPosition[] = "reset-position\n";
 
-// Asks a clock listening at `socketPath` to come to the front. Its answer (whether it is at the
-// front now), or nothing when no clock answers within `wait`.
-std::optional<bool> askRunningClock(const QString &socketPath, std::chrono::milliseconds wait)
+// Asks a clock listening at `socketPath` to come to the front, and for `request` besides. Its
+// answer (whether it is at the front now), or nothing when no clock answers within `wait`.
+std::optional<bool> askRunningClock(const QString &socketPath, const QByteArray &request,
+                                    std::chrono::milliseconds wait)
 {
     const QDeadlineTimer deadline(wait);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return std::nullopt;
+    if (!request.isEmpty()) {
+        socket.write(request);
+        socket.waitForBytesWritten(int(deadline.remainingTime()));
+    }
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
             return std::nullopt;
@@ -47,8 +54,18 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // A clock of an earlier version asks nothing besides; one that asks what this clock
+            // doesn't know is still brought to the front.
+            const auto readRequests = [this, socket] {
+                while (socket->canReadLine()) {
+                    if (socket->readLine() == ResetPosition)
+                        emit resetPositionRequested();
+                }
+            };
+            connect(socket, &QLocalSocket::readyRead, this, readRequests);
             m_waiting.append(socket);
             emit raiseRequested();
+            readRequests();
         }
     });
 }
@@ -61,7 +78,8 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
     const QLockFile::LockError error = m_lock.error();
     // Asked even with the lock in hand: a clock may run without it (see Unlocked). Where nothing
     // listens, the socket refuses at once.
-    if (const std::optional<bool> shown = askRunningClock(m_socketPath, answerWait)) {
+    if (const std::optional<bool> shown = askRunningClock(
+            m_socketPath, m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray(), answerWait)) {
         if (locked)
             m_lock.unlock();
         return *shown ? Claim::OtherRaised : Claim::OtherNotRaised;

@@ -32,6 +32,8 @@ public:
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // A start given --reset-position asks a running clock to go back to its reset place as well.
+    void askToResetPosition(bool reset) { m_askToResetPosition = reset; }
     // Finds out whether another clock runs, waiting up to `answerWait` for its answer, and
     // otherwise takes the lock where it can and listens for later starts.
     Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(5));
@@ -47,6 +49,8 @@ public:
 signals:
     // A later start asks the clock to come to the front; answerRaise() tells it how that went.
     void raiseRequested();
+    // A later start given --reset-position asks the clock to go back to its reset place.
+    void resetPositionRequested();
 
 private:
     void listen();
@@ -58,4 +62,5 @@ private:
     QString m_socketPath;
     QString m_lockProblem;
     QList<QPointer<QLocalSocket>> m_waiting;
+    bool m_askToResetPosition = false;
 };

@@ -133,7 +133,8 @@ void ClockWindow::createMenu()
     m_autostartAction->setCheckable(true);
     connect(m_autostartAction, &QAction::triggered, this, &ClockWindow::setStartAtLogin);
     // The entry may have been changed from the shell or the desktop's own settings meanwhile.
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_autostartAction->setChecked(Autostart::isEnabled()); });
+    connect(m_menu, &QMenu::aboutToShow, this, &ClockWindow::showStartAtLogin);
+    m_menu->setToolTipsVisible(true); // only the start at login has one, and only when it needs mending
     item("aboutAction", tr("バージョン"), &ClockWindow::showAbout);
     m_menu->addSeparator();
     QAction *quit = m_menu->addAction(tr("終了"));
@@ -148,7 +149,19 @@ void ClockWindow::setStartAtLogin(bool enabled)
     QString error;
     if (!Autostart::setEnabled(enabled, &error))
         QMessageBox::warning(nullptr, QStringLiteral("Velmora"), error);
-    m_autostartAction->setChecked(Autostart::isEnabled());
+    showStartAtLogin();
+}
+
+void ClockWindow::showStartAtLogin()
+{
+    // An entry whose program is gone starts nothing, so it shows unticked; choosing the item then
+    // writes it again for this program.
+    const Autostart::State state = Autostart::state();
+    m_autostartAction->setChecked(state == Autostart::State::On);
+    m_autostartAction->setToolTip(
+        state == Autostart::State::Stranded
+            ? tr("ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。")
+            : QString());
 }
 
 void ClockWindow::load()
@@ -331,6 +344,11 @@ void ClockWindow::closeOpenDialogs()
         if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
             dialog->reject();
     }
+}
+
+void ClockWindow::resetPosition()
+{
+    m_placement->moveForUser(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
 }
 
 void ClockWindow::bringToFront(std::function<void(bool shown)> done)

@@ -52,6 +52,9 @@ public:
     // raises it and any dialog it has open. `done` learns, once the window system has shown it or
     // a short wait is over, whether the clock is mapped now.
     void bringToFront(std::function<void(bool shown)> done);
+    // Moves the clock to the top-left corner of the primary screen, for one that was lost: the
+    // place is the user's, stored as a drag's is.
+    void resetPosition();
 
     // Replaces the local time of day that the tick samples; tests drive ticks at chosen times.
     void setTimeSource(ClockTick::TimeSource source);
@@ -93,6 +96,8 @@ public:
     void showAbout();
     // Writes or removes the autostart entry; a failure is told and the entry shows as it is.
     void setStartAtLogin(bool enabled);
+    // Ticks the start at login as the entry is now.
+    void showStartAtLogin();
 
 signals:
     void clockDrawn();

@@ -37,6 +37,12 @@ void WindowPlacement::place(QPoint stored)
     m_window->move(m_placedAt);
 }
 
+void WindowPlacement::moveForUser(QPoint place)
+{
+    m_window->move(place);
+    m_userMoved = true;
+}
+
 void WindowPlacement::adoptServerPosition()
 {
     // Moving to where the window already is only corrects Qt's record of it.

@@ -133,11 +133,11 @@ public:
     }
 
     // Starts the program once more beside the running one, as a user would, and waits for it to end.
-    std::pair<int, QString> startAgain() const
+    std::pair<int, QString> startAgain(const QStringList &arguments = {}) const
     {
         QProcess again;
         again.setProcessEnvironment(m_process.processEnvironment());
-        again.start(qEnvironmentVariable("VELMORA"), {});
+        again.start(qEnvironmentVariable("VELMORA"), arguments);
         if (!again.waitForFinished(10000) || again.exitStatus() != QProcess::NormalExit)
             return {-1, {}};
         return {again.exitCode(), QString::fromLocal8Bit(again.readAllStandardError())};

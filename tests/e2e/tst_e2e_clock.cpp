@@ -117,6 +117,7 @@ private slots:
     void fileUnavailableAtStart();
     void confirmedChangeSurvivesAKill_data();
     void confirmedChangeSurvivesAKill();
+    void secondStartLeavesTheFirstRunning_data();
     void secondStartLeavesTheFirstRunning();
     void placeIsKeptInLogicalPixels_data();
     void placeIsKeptInLogicalPixels();
@@ -245,6 +246,8 @@ void TestEndToEndClock::showsTheRedDialUnderTheHands()
     RunningClock clock("Moji=1\nMColor=2\n");
     QVERIFY(clock.start("10:09:30"));
     QVERIFY(clock.property("_NET_WM_ICON").contains("32 x 32")); // the program's icon
+    // The class is the id of the desktop entry, which names it as StartupWMClass.
+    QCOMPARE(clock.property("WM_CLASS"), "WM_CLASS(STRING) = \"velmora\", \"com.kestrune.Velmora\"");
 
     // Red numerals on white, black hands that never reach them.
     QVERIFY(clock.waitForPixel({88, 16}, Red)); // the stem of I at one o'clock
@@ -538,14 +541,25 @@ void TestEndToEndClock::confirmedChangeSurvivesAKill()
     QCOMPARE(clock.store().value(name), value);
 }
 
+void TestEndToEndClock::secondStartLeavesTheFirstRunning_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QPoint>("place"); // of the first clock, after the second start
+    QTest::newRow("plain") << QStringList() << QPoint(200, 100);
+    // The desktop entry's action "Reset position" rescues a lost clock that runs.
+    QTest::newRow("with --reset-position") << QStringList{"--reset-position"} << QPoint(0, 0);
+}
+
 void TestEndToEndClock::secondStartLeavesTheFirstRunning()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QPoint, place);
     RunningClock clock("Left=200\nTop=100\n");
     QVERIFY(clock.start("10:09:30"));
 
     QElapsedTimer took;
     took.start();
-    const auto [status, standardError] = clock.startAgain();
+    const auto [status, standardError] = clock.startAgain(arguments);
     QCOMPARE(status, 0);
     QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
     QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
@@ -553,10 +567,13 @@ void TestEndToEndClock::secondStartLeavesTheFirstRunning()
     // The first goes on as it was, and still saves at its close.
     QVERIFY(clock.isRunning());
     QVERIFY(run("xwininfo", {"-id", clock.window}).contains("IsViewable"));
+    QTRY_COMPARE(clock.geometry().topLeft(), place);
     QVERIFY(clock.waitForPixel({5, 5}, qRgb(255, 255, 255)));
     clock.quitFromMenu();
     QVERIFY(clock.waitForExit());
-    QCOMPARE(clock.store().size(), 22);
+    const QMap<QString, QString> stored = clock.store();
+    QCOMPARE(stored.size(), 22);
+    QCOMPARE(QPoint(stored.value("Left").toInt(), stored.value("Top").toInt()), place);
 }
 
 QTEST_MAIN(TestEndToEndClock)

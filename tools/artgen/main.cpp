@@ -111,11 +111,11 @@ struct ThemeIcon
     const char *map;
 };
 
-// Each theme size is a whole multiple of one of the two drawn sizes, so that every pixel of the
-// map becomes a square block. 48 is the 16-pixel drawing tripled: the 32-pixel one would need one
-// and a half, which makes some of its one-pixel lines two pixels wide and others one.
+// The theme's sizes that the pixel drawings are made for, as the window's icon has them. The larger
+// sizes are rendered from data/icons/scalable.svg, the same drawing made for any size.
 const ThemeIcon themeIcons[] = {
-    {16, "icon16"}, {32, "icon32"}, {48, "icon16"}, {64, "icon32"}, {128, "icon32"}, {256, "icon32"},
+    {16, "icon16"},
+    {32, "icon32"},
 };
 
 [[noreturn]] void fail(const QString &message)
