@@ -3,6 +3,7 @@
 
 #include "core/PictureFiles.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +34,9 @@ private slots:
     void pictureThatComesBackIsSeen_data();
     void pictureThatComesBackIsSeen();
     void fileSystemThatHangsHoldsNothingUp();
+    void looksAgainOnlyWhereAWatchCantFollow_data();
+    void looksAgainOnlyWhereAWatchCantFollow();
+    void localDiskIsFollowedByAWatch();
 };
 
 void TestPictureFiles::changesAreKnownAtOnce()
@@ -141,6 +145,57 @@ void TestPictureFiles::fileSystemThatHangsHoldsNothingUp()
     // The end does not wait on the stuck look.
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     hung->release(); // lets the left-behind look finish
+}
+
+void TestPictureFiles::looksAgainOnlyWhereAWatchCantFollow_data()
+{
+    QTest::addColumn<bool>("there");
+    QTest::addColumn<bool>("watchFollows"); // a local disk, or a network file system
+    QTest::addColumn<bool>("looksAgain");
+
+    // A present file on a local disk wakes nothing: a clock with its second hand hidden sleeps.
+    QTest::newRow("there, on a local disk") << true << true << false;
+    QTest::newRow("there, on a network file system") << true << false << true;
+    // A disk mounted on the way to it later makes no event.
+    QTest::newRow("missing, on a local disk") << false << true << true;
+}
+
+void TestPictureFiles::looksAgainOnlyWhereAWatchCantFollow()
+{
+    QFETCH(bool, there);
+    QFETCH(bool, watchFollows);
+    QFETCH(bool, looksAgain);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.bmp");
+    if (there)
+        write(path, "one");
+    const auto looks = std::make_shared<QAtomicInt>(0);
+    PictureFiles files(nullptr, [looks, watchFollows](const QString &at) {
+        looks->ref();
+        PictureFiles::Known known = PictureFiles::lookAtDisk(at);
+        known.watchFollows = watchFollows;
+        return known;
+    });
+    QCOMPARE(files.isFile(path), there);
+    QCOMPARE(files.looksAgainEverySecond(), looksAgain);
+    if (looksAgain) // and it does look, without any event
+        QTRY_VERIFY_WITH_TIMEOUT(looks->loadRelaxed() >= 3, PictureFiles::LookAgainMs * 4);
+
+    // A file that goes is looked at again until it is back; then the watch has it alone.
+    if (there && watchFollows) {
+        QVERIFY(QFile::remove(path));
+        QTRY_VERIFY(files.looksAgainEverySecond());
+        write(path, "two");
+        QTRY_VERIFY(!files.looksAgainEverySecond());
+    }
+}
+
+void TestPictureFiles::localDiskIsFollowedByAWatch()
+{
+    QTemporaryDir dir;
+    QVERIFY(PictureFiles::watchFollows(dir.filePath("picture.bmp")));
+    QVERIFY(PictureFiles::watchFollows(dir.filePath("not/made/yet/picture.bmp"))); // the disk it would be on
+    QVERIFY(!PictureFiles::watchFollows(QStringLiteral("/proc/self/status")));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFiles)

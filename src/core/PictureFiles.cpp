@@ -2,7 +2,12 @@
 
 #include "core/LeftBehind.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMutex>
@@ -11,12 +16,17 @@
 #include <QTimer>
 #include <QWaitCondition>
 
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
+
 // What the looker has found, for a first question that waits for it.
 struct PictureFiles::Shared
 {
     QMutex mutex;
     QWaitCondition found;
     QHash<QString, Known> known;
+    std::atomic<bool> looksAgain = false;
 };
 
 // Lives on the looking thread: every call on the disk is made here.
@@ -33,8 +43,8 @@ public:
     void begin()
     {
         m_watcher = new QFileSystemWatcher(this);
-        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { lookAgain(); });
-        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { lookAgain(); });
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Looker::somethingChanged);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &Looker::somethingChanged);
         m_timer = new QTimer(this);
         m_timer->setInterval(LookAgainMs);
         connect(m_timer, &QTimer::timeout, this, &Looker::lookAgain);
@@ -45,25 +55,43 @@ public:
         if (m_paths.contains(path))
             return;
         m_paths.insert(path);
+        rewatch();
         look(path);
-        m_timer->start();
+        keepLookingIfNeeded();
+    }
+
+    // Ends the watch and the looks on their own thread, where their timers live.
+    void end()
+    {
+        delete m_timer;
+        delete m_watcher;
+        m_timer = nullptr;
+        m_watcher = nullptr;
     }
 
 signals:
     void looked(const QString &, const PictureFiles::Known &); // a path, and what it is now
 
 private:
+    void somethingChanged()
+    {
+        // A folder on the way may have been made, removed or re-pointed: the watches follow the
+        // paths as they are now, and are set before the looks so that no change falls between.
+        rewatch();
+        lookAgain();
+    }
+
     void lookAgain()
     {
         for (const QString &path : std::as_const(m_paths))
             look(path);
+        keepLookingIfNeeded();
     }
 
     void look(const QString &path)
     {
-        // The watch comes first, so that a change after the look below is never missed.
-        watchAround(path);
         const Known known = m_look(path);
+        m_needsLooks[path] = !known.isFile || !known.watchFollows;
         {
             const QMutexLocker lock(&m_shared->mutex);
             m_shared->known[path] = known;
@@ -75,17 +103,35 @@ private:
         emit looked(path, known);
     }
 
-    // Watches the file and its folder; where the folder isn't there (a disk not plugged in yet),
-    // the nearest folder above it that is, so that the folder's coming is seen.
-    void watchAround(const QString &path)
+    void keepLookingIfNeeded()
     {
-        if (QFileInfo(path).isFile() && !m_watcher->files().contains(path))
-            m_watcher->addPath(path);
-        QString folder = QFileInfo(path).absolutePath();
-        while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).absolutePath())
-            folder = QFileInfo(folder).absolutePath();
-        if (!m_watcher->directories().contains(folder))
-            m_watcher->addPath(folder);
+        const bool needed = std::any_of(m_needsLooks.cbegin(), m_needsLooks.cend(), [](bool n) { return n; });
+        if (needed && !m_timer->isActive())
+            m_timer->start();
+        else if (!needed)
+            m_timer->stop();
+        m_shared->looksAgain = needed;
+    }
+
+    // Watches each file and every folder of its path that exists. Set anew each time, as a watch
+    // set on a path stays with what the path meant then (the old folder behind a re-pointed link).
+    void rewatch()
+    {
+        const QStringList old = m_watcher->files() + m_watcher->directories();
+        if (!old.isEmpty())
+            m_watcher->removePaths(old);
+        QStringList wanted;
+        for (const QString &path : std::as_const(m_paths)) {
+            if (QFileInfo(path).isFile())
+                wanted.append(path);
+            for (QString folder = QFileInfo(path).absolutePath();; folder = QFileInfo(folder).absolutePath()) {
+                if (QFileInfo(folder).isDir() && !wanted.contains(folder))
+                    wanted.append(folder);
+                if (folder == QFileInfo(folder).absolutePath())
+                    break;
+            }
+        }
+        m_watcher->addPaths(wanted);
     }
 
     std::shared_ptr<Shared> m_shared;
@@ -93,13 +139,54 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_timer = nullptr;
     QSet<QString> m_paths;
-    QHash<QString, Known> m_told; // what the clock was last told of each file
+    QHash<QString, Known> m_told;      // what the clock was last told of each file
+    QHash<QString, bool> m_needsLooks; // whether a watch alone can't be trusted with it
 };
 
 PictureFiles::Known PictureFiles::lookAtDisk(const QString &path)
 {
     const QFileInfo info(path);
-    return {info.isFile(), FileIdentity::of(path)};
+    return {info.isFile(), FileIdentity::of(path), watchFollows(path)};
+}
+
+bool PictureFiles::watchFollows(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    // The local disk file systems, where inotify sees every change made on the machine.
+    static constexpr unsigned long local[] = {
+        0xEF53,     // ext2, ext3, ext4
+        0x9123683E, // btrfs
+        0x58465342, // xfs
+        0x01021994, // tmpfs
+        0xF2F52010, // f2fs
+        0x794C7630, // overlayfs
+        0x2FC12FC1, // zfs
+        0x3153464A, // jfs
+        0x52654973, // reiserfs
+        0x4D44,     // vfat
+        0x2011BAB0, // exfat
+        0x5346544E, // ntfs
+        0x7366746E, // ntfs3
+        0x482B,     // hfsplus
+        0x9660,     // iso9660
+        0x15013346, // udf
+        0x73717368, // squashfs
+        0xCA451A4E, // bcachefs
+    };
+    QString existing = path;
+    struct statfs info = {};
+    while (::statfs(QFile::encodeName(existing).constData(), &info) != 0) {
+        const QString up = QFileInfo(existing).absolutePath();
+        if (up == existing)
+            return false;
+        existing = up;
+    }
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return std::find(std::begin(local), std::end(local), type) != std::end(local);
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }
 
 PictureFiles::PictureFiles(QObject *parent, Look look)
@@ -117,6 +204,7 @@ PictureFiles::PictureFiles(QObject *parent, Look look)
 PictureFiles::~PictureFiles()
 {
     disconnect(m_looker, nullptr, this, nullptr);
+    QMetaObject::invokeMethod(m_looker, &Looker::end);
     m_thread->quit();
     // A look stuck on a file system that no longer answers would hold the program up for good:
     // the thread is then left to the end of the process.
@@ -127,6 +215,11 @@ PictureFiles::~PictureFiles()
         leaveBehind(m_thread);
         leaveBehind(m_looker);
     }
+}
+
+bool PictureFiles::looksAgainEverySecond() const
+{
+    return m_shared->looksAgain;
 }
 
 bool PictureFiles::isFile(const QString &path)
