@@ -288,6 +288,9 @@ class Bench:
             "hidden": ([self.velmora], self.store({"Sec_Print": 1}), "Velmora"),
             "photo": ([self.velmora], self.store({"Sec_Print": 0,
                                                   **self.pictures([self.photo(24)])}), "Velmora"),
+            # The file looker's once-a-second look is all that wakes it between minutes.
+            "photo hidden": ([self.velmora], self.store({"Sec_Print": 1,
+                                                         **self.pictures([self.photo(24)])}), "Velmora"),
             "xclock-1": (XCLOCK + ["-update", "1", "-geometry", "128x128+0+0"], dict(os.environ),
                          "xclock"),
             "xclock-60": (XCLOCK + ["-update", "60", "-geometry", "128x128+0+0"],
@@ -672,7 +675,8 @@ def idle_rows(out, idle, also):
     """Each clock beside the xclock that ticks as often, then each extra build beside the clock."""
     compared = [("shown", "xclock-1", "second hand shown"),
                 ("hidden", "xclock-60", "second hand hidden"),
-                ("photo", "xclock-1", "24 MP photo listed, fit, second hand shown")]
+                ("photo", "xclock-1", "24 MP photo listed, fit, second hand shown"),
+                ("photo hidden", "xclock-60", "24 MP photo listed, fit, second hand hidden")]
     for label in also:
         compared += [(f"{label} shown", "xclock-1", f"{label}, second hand shown"),
                      (f"{label} hidden", "xclock-60", f"{label}, second hand hidden")]
