@@ -111,7 +111,7 @@ public:
     {
         // A clock started again may get the window id of the one before it.
         window.clear();
-        window = waitForWindow("Velmora", 15000);
+        window = waitForWindow("Velmora", 30000); // a first start on a busy machine is slow
         return !window.isEmpty();
     }
 
