@@ -98,7 +98,12 @@ int main(int argc, char *argv[])
 
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    switch (instance.claim()) {
+    // A change asked for on the command line goes to the clock that runs; without one, it is this
+    // clock's to make.
+    const DisplayChange &displayChange = commandLine.displayChange();
+    switch (instance.claim(std::chrono::seconds(5), displayChange)) {
+    case SingleInstance::Claim::OtherChanged:
+        endProcess(0, instance);
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
         endProcess(0, instance);
@@ -119,6 +124,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, &instance] {
         window.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
     });
+    QObject::connect(&instance, &SingleInstance::displayChangeRequested, &window, &ClockWindow::applyDisplayChange);
     TerminationSignals termination;
     bool closed = false;
     QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
@@ -143,6 +149,8 @@ int main(int argc, char *argv[])
     });
 
     window.load();
+    if (!displayChange.isEmpty())
+        window.applyDisplayChange(displayChange);
     if (commandLine.resetPosition())
         window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // Closed while a dialog of the load was open: the main loop would never be told to quit.

@@ -32,6 +32,11 @@ errors=$(run --bogus 2>&1 >/dev/null); status=$?
 errors=$(run --autostart=maybe 2>&1 >/dev/null); status=$?
 [[ $status -eq 2 ]] || fail "--autostart=maybe exits $status: $errors"
 
+for bad in --size=250 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1; do
+    errors=$(run "$bad" 2>&1 >/dev/null); status=$?
+    [[ $status -eq 2 && $errors == *"${bad%%=*}"* ]] || fail "$bad exits $status: $errors"
+done
+
 run --autostart=on; status=$?
 [[ $status -eq 0 && -f $config/autostart/com.kestrune.Velmora.desktop ]] || fail "--autostart=on exits $status"
 run --autostart=off; status=$?

@@ -4,6 +4,8 @@
 // --version work without a display. Qt's own options (-platform, -display, -session …) are
 // accepted and left for QApplication, which reads them again.
 
+#include "core/DisplayChange.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -28,10 +30,14 @@ public:
 
     // The clock starts in the top-left corner of the primary screen, not at its stored place.
     bool resetPosition() const { return m_resetPosition; }
+    // How the clock is to sit on the desktop (--size, --shape, --opacity, --below,
+    // --click-through): sent to a clock that runs, or applied at start.
+    const DisplayChange &displayChange() const { return m_displayChange; }
     // Closes the display check's connection to the X server, once Qt has its own.
     void releaseDisplay() { m_displayConnection.reset(); }
 
 private:
     bool m_resetPosition = false;
+    DisplayChange m_displayChange;
     std::shared_ptr<void> m_displayConnection;
 };

@@ -9,28 +9,38 @@
 
 namespace {
 
+// What a later start asks, one line: to come to the front, or to make a change.
+constexpr char Raise[] = "raise\n";
+constexpr QByteArrayView Change = "display ";
 // What the running clock answers a later start, one line each.
 constexpr char Shown[] = "shown\n";
 constexpr char Hidden[] = "hidden\n";
+constexpr char Changed[] = "changed\n";
+// A request is a few dozen bytes; a client that sends more, or no line, is no later start.
+constexpr qint64 MaxRequestBytes = 1024;
 
-// Asks a clock listening at `socketPath` to come to the front. Its answer (whether it is at the
-// front now), or nothing when no clock answers within `wait`.
-std::optional<bool> askRunningClock(const QString &socketPath, std::chrono::milliseconds wait)
+// Sends `request` to a clock listening at `socketPath`. Its answer, or nothing when no clock
+// answers within `wait`.
+std::optional<SingleInstance::Claim> askRunningClock(const QString &socketPath, std::chrono::milliseconds wait,
+                                                     const QByteArray &request)
 {
     const QDeadlineTimer deadline(wait);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return std::nullopt;
+    socket.write(request);
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
             return std::nullopt;
     }
     const QByteArray answer = socket.readLine();
     if (answer == Shown)
-        return true;
+        return SingleInstance::Claim::OtherRaised;
     if (answer == Hidden)
-        return false;
+        return SingleInstance::Claim::OtherNotRaised;
+    if (answer == Changed)
+        return SingleInstance::Claim::OtherChanged;
     return std::nullopt;
 }
 
@@ -47,24 +57,45 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            m_waiting.append(socket);
-            emit raiseRequested();
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            readRequest(socket);
         }
     });
 }
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait)
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > MaxRequestBytes)
+            socket->abort();
+        return;
+    }
+    const QByteArray request = socket->readLine(MaxRequestBytes);
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (request.startsWith(Change)) {
+        emit displayChangeRequested(DisplayChange::fromText(QByteArrayView(request).sliced(Change.size()).trimmed()));
+        socket->write(Changed);
+        socket->flush();
+        socket->disconnectFromServer();
+        return;
+    }
+    m_waiting.append(socket);
+    emit raiseRequested();
+}
+
+SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait, const DisplayChange &change)
 {
     const bool locked = m_lock.tryLock(0);
     const QLockFile::LockError error = m_lock.error();
     // Asked even with the lock in hand: a clock may run without it (see Unlocked). Where nothing
     // listens, the socket refuses at once.
-    if (const std::optional<bool> shown = askRunningClock(m_socketPath, answerWait)) {
+    const QByteArray request = change.isEmpty() ? QByteArray(Raise) : Change.toByteArray() + change.toText() + '\n';
+    if (const std::optional<Claim> answer = askRunningClock(m_socketPath, answerWait, request)) {
         if (locked)
             m_lock.unlock();
-        return *shown ? Claim::OtherRaised : Claim::OtherNotRaised;
+        return *answer;
     }
     // No clock answers. A lock that no process holds any more (its holder crashed, whatever
     // process now has its number) is taken over: removeStaleLockFile() removes only a lock that
