@@ -543,13 +543,15 @@ void ClockWindow::applySize()
         return;
     setFaceScale(qreal(side) / ClockRenderer::Side);
     const bool placed = isVisible();
-    if (placed)
-        takeUserPlace(); // placing below takes the window's place as its own
-    setFixedSize(side, side);
     if (placed) {
+        takeUserPlace(); // placing below takes the window's place as its own
+        // Qt resizes a window at the place it has on record, which a window manager's reparenting
+        // can leave at (0, 0).
         m_placement->adoptServerPosition();
-        m_placement->place(pos());
     }
+    setFixedSize(side, side);
+    if (placed)
+        m_placement->place(pos());
     // The face is drawn again for the new size, as for a screen of another ratio; before the
     // window shows, the first tick draws it.
     if (placed)
