@@ -132,12 +132,13 @@ public:
         return {};
     }
 
-    // Starts the program once more beside the running one, as a user would, and waits for it to end.
-    std::pair<int, QString> startAgain() const
+    // Starts the program once more beside the running one, as a user would, with `arguments`, and
+    // waits for it to end.
+    std::pair<int, QString> startAgain(const QStringList &arguments = {}) const
     {
         QProcess again;
         again.setProcessEnvironment(m_process.processEnvironment());
-        again.start(qEnvironmentVariable("VELMORA"), {});
+        again.start(qEnvironmentVariable("VELMORA"), arguments);
         if (!again.waitForFinished(10000) || again.exitStatus() != QProcess::NormalExit)
             return {-1, {}};
         return {again.exitCode(), QString::fromLocal8Bit(again.readAllStandardError())};
@@ -243,6 +244,29 @@ public:
         QTest::qWait(400);
         xdotool(QStringList{"key"} + keys + QStringList{"Return"});
         return waitForWindow(title);
+    }
+
+    // Whether a right-click at the face's centre opens a window of the program (its menu), which
+    // Escape then closes, as it closes the window manager's menu of a click that went through.
+    bool menuOpensOnRightClick() const
+    {
+        const QString pid = QString::number(m_process.processId());
+        const auto shown = [&pid] {
+            // The program's own windows: a click that goes through opens the window manager's menu.
+            return xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--class", "^velmora$"})
+                .split('\n', Qt::SkipEmptyParts)
+                .size();
+        };
+        // Away from the clock first, so that no tooltip of its own is counted.
+        xdotool({"mousemove", "1023", "767"});
+        QTest::qWait(300);
+        const qsizetype before = shown();
+        clickFace({64, 64}, {"click", "3"});
+        QTest::qWait(700);
+        const bool opened = shown() > before;
+        xdotool({"key", "Escape"});
+        QTest::qWait(300);
+        return opened;
     }
 
     QString window;
