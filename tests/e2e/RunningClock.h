@@ -45,6 +45,11 @@ bool waitForWindowManager()
     return true;
 }
 
+// Keys that reach an entry of the clock's menu up from its last one, 終了: the keyboard skips the
+// separators. Then バージョン, 表示 and ログイン時に起動 come before オプション.
+const QStringList ToOptions{"Up", "Up", "Up", "Up", "Up"};
+const QStringList ToDisplay{"Up", "Up", "Up"};
+
 class RunningClock
 {
 public:

@@ -351,7 +351,7 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     QVERIFY(clock.start("10:09:30"));
     QVERIFY(!clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
 
-    const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"},
+    const QString dialog = clock.openFromMenu(ToOptions,
                                               "Option"); // up from 終了, past ログイン時に起動
     QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
     // The dialog belongs to the clock: transient for it, and off the task bar as the clock is.
@@ -561,8 +561,8 @@ void TestEndToEndClock::confirmedChangeSurvivesAKill_data()
     QTest::newRow("hand colour") << QStringList{"Down"} << "Color Change"
                                  << QList<QPoint>{{24 + 10, 64 + 8}, {8 + 37, 208 + 12}} << "Color"
                                  << "255";
-    QTest::newRow("stay on top") << QStringList{"Up", "Up", "Up", "Up"} << "Option"
-                                 << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}} << "FormStyle"
+    QTest::newRow("stay on top") << ToOptions << "Option" << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}}
+                                 << "FormStyle"
                                  << "1";
 }
 
@@ -759,9 +759,8 @@ void TestEndToEndClock::displaySettingFromEveryWay_data()
     QTest::addColumn<QString>("on");           // on the command line
     QTest::addColumn<QString>("off");
 
-    // The menu is reached from its last entry; "表示" is the third from the end, and Right opens a
-    // submenu on its first item.
-    const QStringList display{"Up", "Up", "Up", "Right"};
+    // Right opens a submenu on its first item.
+    const QStringList display = ToDisplay + QStringList{"Right"};
     QTest::newRow("size 200") << "Size"
                               << "200" << display + QStringList{"Right", "Down", "Down"} << "--size=200"
                               << "--size=100";
