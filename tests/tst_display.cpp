@@ -75,6 +75,7 @@ private slots:
     void largerClockIsDrawnAsAtALargerRatio_data();
     void largerClockIsDrawnAsAtALargerRatio();
     void commandLineChangeAppliesAndIsStored();
+    void smallerClockWhollyOffTheScreenComesBack();
     void hoverTellsDateAndTime();
     void accessibleNameIsTheTimeAndDescriptionAddsTheDate();
 };
@@ -295,6 +296,24 @@ void TestDisplay::commandLineChangeAppliesAndIsStored()
 
     form.applyDisplayChange({100, {}, {}, {}, 0});
     QCOMPARE(lookOf(form), "side 128x128 face 128 round opacity 60 top 0 below 1 through 0");
+}
+
+// A clock that showed only its right part on the screen would be wholly off it once smaller: it
+// comes back to the screen's edge, and the store keeps the place the user left it at.
+void TestDisplay::smallerClockWhollyOffTheScreenComesBack()
+{
+    ClockFixture clock;
+    clock.store.writeFile("[Display]\nSize=300\n[Locate]\nLeft=-150\nTop=40\n");
+    ClockWindow &form = clock.start();
+    form.show();
+    QCOMPARE(form.pos(), QPoint(-150, 40)); // 234 of its 384 pixels show
+    form.setSizePercent(150);
+    QCOMPARE(form.pos(), QPoint(-150, 40)); // 192 wide: still 42 show
+    form.setSizePercent(100);
+    QCOMPARE(form.geometry(), QRect(0, 40, 128, 128));
+    clock.store.forgetParsedCopy();
+    QCOMPARE(storedValues(clock.store.fileName(), {"Locate/Left", "Locate/Top", "Display/Size"}),
+             (QStringList{"Locate/Left=-150", "Locate/Top=40", "Display/Size=100"}));
 }
 
 void TestDisplay::hoverTellsDateAndTime()
