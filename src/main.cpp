@@ -77,9 +77,9 @@ int main(int argc, char *argv[])
 {
     // Qt names the window's class on X11 after the application, and its app id on Wayland after
     // the desktop entry: both are the id that the desktop entry has, so that desktops match the
-    // clock's window to its entry.
+    // clock's window to its entry. No display name: Qt would add it to every window's title, and
+    // the dialogs' titles are exactly their own.
     QApplication::setApplicationName(QString::fromLatin1(VELMORA_APP_ID));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(VELMORA_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     if (const QByteArray platform = choosePlatform(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
@@ -113,7 +113,12 @@ int main(int argc, char *argv[])
     // One clock per user: two would overwrite each other's settings.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     instance.askToResetPosition(commandLine.resetPosition());
-    switch (instance.claim()) {
+    // A change asked for on the command line goes to the clock that runs; without one, it is this
+    // clock's to make.
+    const DisplayChange &displayChange = commandLine.displayChange();
+    switch (instance.claim(std::chrono::seconds(5), displayChange)) {
+    case SingleInstance::Claim::OtherChanged:
+        endProcess(0, instance);
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
         endProcess(0, instance);
@@ -136,6 +141,7 @@ int main(int argc, char *argv[])
     });
     // --reset-position given to a later start.
     QObject::connect(&instance, &SingleInstance::resetPositionRequested, &window, &ClockWindow::resetPosition);
+    QObject::connect(&instance, &SingleInstance::displayChangeRequested, &window, &ClockWindow::applyDisplayChange);
     TerminationSignals termination;
     bool closed = false;
     QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
@@ -160,6 +166,8 @@ int main(int argc, char *argv[])
     });
 
     window.load();
+    if (!displayChange.isEmpty())
+        window.applyDisplayChange(displayChange);
     if (commandLine.resetPosition())
         window.resetPosition();
     // Closed while a dialog of the load was open: the main loop would never be told to quit.

@@ -116,7 +116,7 @@ void TestAboutDialog::openedFromTheMenu()
         QVERIFY(dialog->isVisible());
         dialog->close();
     });
-    form.menu()->actions().at(7)->trigger(); // バージョン
+    action(form, "aboutAction")->trigger(); // バージョン
     QVERIFY(opened);
 }
 

@@ -58,8 +58,8 @@ private slots:
     void pictureReplacedOnDiskShowsAtNextDraw();
     void unreadablePictureIsReportedOnce();
     void pictureGoneAtDrawTimeIsTold();
-    void accessibleDescriptionTellsTheTime_data();
-    void accessibleDescriptionTellsTheTime();
+    void accessibleNameTellsTheTime_data();
+    void accessibleNameTellsTheTime();
     void drawPaintsWhatChanged_data();
     void drawPaintsWhatChanged();
 };
@@ -134,7 +134,7 @@ void TestClockWindow::menuEntries()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(entries,
              (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-", "オプション",
-                          "ログイン時に起動", "バージョン", "-", "終了"}));
+                          "ログイン時に起動", "表示", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
 
@@ -681,7 +681,7 @@ void TestClockWindow::pictureGoneAtDrawTimeIsTold()
     QCOMPARE(watcher.boxes.size(), 1);
 }
 
-void TestClockWindow::accessibleDescriptionTellsTheTime_data()
+void TestClockWindow::accessibleNameTellsTheTime_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("description");
@@ -695,7 +695,7 @@ void TestClockWindow::accessibleDescriptionTellsTheTime_data()
                                      << "10時09分";
 }
 
-void TestClockWindow::accessibleDescriptionTellsTheTime()
+void TestClockWindow::accessibleNameTellsTheTime()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, description);
@@ -707,10 +707,10 @@ void TestClockWindow::accessibleDescriptionTellsTheTime()
     const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Clock);
-    QCOMPARE(accessible->text(QAccessible::Description), description);
+    QCOMPARE(accessible->text(QAccessible::Name), description);
     // Asked again a second later, it tells the new time.
     clock.tickAt({10, 9, 31});
-    QCOMPARE(accessible->text(QAccessible::Description), aSecondLater);
+    QCOMPARE(accessible->text(QAccessible::Name), aSecondLater);
 }
 
 namespace {

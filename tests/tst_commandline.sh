@@ -56,6 +56,7 @@ expect "autostart beside an option for the clock" 2 "" "velmora: *--autostart*--
                                                                                      --autostart=on --reset-position
 expect "the same, the other way round"         2 ""  "velmora: *--autostart*--reset-position*" \
                                                                                      --reset-position --autostart=off
+expect "autostart beside a display option"     2 ""  "velmora: *--autostart*--size*" --autostart=on --size=200
 expect "autostart beside an argument"          2 ""  "velmora: *extra*"              --autostart=on extra
 [[ -e $entry ]] && fail "an autostart refused for its arguments wrote the entry"
 expect "autostart on"                          0 ""  ""                              --autostart=on
@@ -66,10 +67,14 @@ mkdir -p "$config" && rm -rf "$config/autostart" && touch "$config/autostart"
 expect "autostart where a file blocks its folder" 1 "" "velmora: *$config/autostart*" --autostart=on
 rm -f "$config/autostart"
 expect "no display"                            1 ""  "*display*"
+# A value out of a display option's range is an error, not a default.
+for bad in --size=250 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1; do
+    expect "display option $bad"               2 ""  "velmora: *${bad%%=*}*--help*"  "$bad"
+done
 
 # Japanese, every line of the help: nothing left in English but the options' own names and values.
 help=$(LANG_OF_CASE=ja_JP.UTF-8 run --help 2>&1)
-english=$(sed -E "s|$velmora||g" <<<"$help" | sed -E 's/--?[a-z?][a-z-]*//g; s/<on\|off>|\bon\b|\boff\b|velmora|Velmora|Qt//g' | grep -E '[A-Za-z]{2,}')
+english=$(sed -E "s|$velmora||g" <<<"$help" | sed -E 's/--?[a-z?][a-z-]*//g; s/<[^>]*>|\bon\b|\boff\b|\bsquare\b|\bround\b|velmora|Velmora|Qt//g' | grep -E '[A-Za-z]{2,}')
 [[ -z $english ]] || fail "the Japanese help has English in it: $english"
 [[ $help == *使い方* ]] || fail "the Japanese help is not Japanese: $help"
 errors=$(LANG_OF_CASE=ja_JP.UTF-8 run --bogus 2>&1 >/dev/null)

@@ -97,9 +97,15 @@ Texts shownTexts()
             if (!entries[i]->isSeparator())
                 texts.insert(QStringLiteral("menu/%1").arg(i - entries.size()), entries[i]->text()); // -1: the last
         }
+        for (const QAction *entry : form.menu()->findChildren<QAction *>()) {
+            if (entry->objectName().startsWith(u"display") && !entry->text().isEmpty())
+                texts.insert(QStringLiteral("menu/%1").arg(entry->objectName()), entry->text());
+        }
+        for (const QMenu *submenu : form.menu()->findChildren<QMenu *>())
+            texts.insert(QStringLiteral("menu/%1").arg(submenu->objectName()), submenu->title());
         form.redraw();
-        texts.insert(QStringLiteral("clock/accessibleDescription"),
-                     QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Description));
+        texts.insert(QStringLiteral("clock/accessibleName"),
+                     QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Name));
 
         HandColourDialog hand(0);
         addWidgetTexts(texts, QStringLiteral("HandColourDialog"), &hand);
@@ -237,7 +243,7 @@ void TestLanguages::initTestCase()
     QCOMPARE(m_source.value("filter/0"), "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)");
     QCOMPARE(m_source.value("pictureGone/0/text"), "指定されたファイルが存在しません。");
     QCOMPARE(m_source.value("unreadable/0/text"), "画像ファイルを読み込めません。\n<folder>/broken.bmp");
-    QCOMPARE(m_source.value("clock/accessibleDescription"), "10時00分30秒");
+    QCOMPARE(m_source.value("clock/accessibleName"), "10時00分30秒");
 }
 
 void TestLanguages::cleanup()
@@ -279,7 +285,7 @@ void TestLanguages::texts()
         QCOMPARE(shown.value(kept), m_source.value(kept));
     QCOMPARE(shown.value("menu/-1"), "Quit");
     QCOMPARE(shown.value("filter/0"), "Bitmaps (*.bmp)");
-    QCOMPARE(shown.value("clock/accessibleDescription"), "10:00:30");
+    QCOMPARE(shown.value("clock/accessibleName"), "10:00:30");
     QCOMPARE(shown.value("HandColourDialog/colour7/text"), "Dark grey");
 }
 

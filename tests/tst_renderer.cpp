@@ -141,6 +141,17 @@ void TestRenderer::handsOverWhiteFace_data()
     // 2 wide (x = 95 and 96); the minute hand 60 long and 3 wide (x = 95 to 97).
     QTest::newRow("0:00:00 at 1.5") << QTime(0, 0, 0) << 0 << QList<QPoint>{{96, 28}, {95, 28}, {95, 36}, {97, 36}}
                                     << QList<QPoint>{{96, 27}, {94, 30}, {97, 30}, {94, 40}, {98, 40}} << 1.5;
+    // A clock of 150, 200 or 300 % is drawn as at that many times the screen's ratio: at 1 and 2
+    // that is 1.5 (above), 2 (above), 3, 4 and 6. The second hand is 45 times the ratio long and
+    // as many whole pixels wide as the ratio rounds to, on either side of the centre as at 1.5 and 2.
+    QTest::newRow("0:00:00 at 3: 300 % at 1, 150 % at 2")
+        << QTime(0, 0, 0) << 0 << QList<QPoint>{{192, 57}, {191, 57}, {193, 57}}
+        << QList<QPoint>{{192, 56}, {190, 57}, {194, 57}} << 3.0;
+    QTest::newRow("0:00:00 at 4: 200 % at 2") << QTime(0, 0, 0) << 0 << QList<QPoint>{{256, 76}, {254, 76}, {257, 76}}
+                                              << QList<QPoint>{{256, 75}, {253, 76}, {258, 76}} << 4.0;
+    QTest::newRow("0:00:00 at 6: 300 % at 2")
+        << QTime(0, 0, 0) << 0 << QList<QPoint>{{384, 114}, {381, 114}, {386, 114}}
+        << QList<QPoint>{{384, 113}, {380, 114}, {387, 114}} << 6.0;
 }
 
 void TestRenderer::handsOverWhiteFace()
@@ -214,6 +225,11 @@ void TestRenderer::pictureModes_data()
     QTest::newRow("fit 192 square at 1.5") << QSize(192, 192) << 1 << 0 << QPoint() << 1.5;
     QTest::newRow("fit 640 x 480 at 2") << QSize(640, 480) << 1 << 0 << QPoint() << 2.0;
     QTest::newRow("fit 640 x 480 at 1.5") << QSize(640, 480) << 1 << 0 << QPoint() << 1.5;
+    // The picture is read at a larger clock's size, a picture pixel to a device pixel.
+    QTest::newRow("fit 384 square at 3: 300 % at 1") << QSize(384, 384) << 1 << 0 << QPoint() << 3.0;
+    QTest::newRow("fit 640 x 480 at 4: 200 % at 2") << QSize(640, 480) << 1 << 0 << QPoint() << 4.0;
+    QTest::newRow("centre 300 x 200 at 3") << QSize(300, 200) << 0 << 1 << QPoint(-42, -92) << 3.0;
+    QTest::newRow("top-left at 6: 300 % at 2") << QSize(1000, 900) << 0 << 0 << QPoint(0, 0) << 6.0;
 }
 
 void TestRenderer::pictureModes()
@@ -326,6 +342,11 @@ void TestRenderer::dialFaceAsPixelArt_data()
     QTest::newRow("numerals at 3") << numerals << 3.0;
     QTest::newRow("numerals at 1.5") << numerals << 1.5;
     QTest::newRow("marks at 1.5") << marks << 1.5;
+    // The sizes of 150, 200 and 300 % at ratios 1 and 2; 1.5 and 2 are above.
+    QTest::newRow("numerals at 3: 300 % at 1, 150 % at 2") << numerals << 3.0;
+    QTest::newRow("marks at 3") << marks << 3.0;
+    QTest::newRow("numerals at 4: 200 % at 2") << numerals << 4.0;
+    QTest::newRow("marks at 6: 300 % at 2") << marks << 6.0;
 }
 
 void TestRenderer::dialFaceAsPixelArt()

@@ -40,6 +40,8 @@ private slots:
     void saveNeverWritesAStoreTooLargeToLoad();
     void valueIsTheTextOfItsLine_data();
     void valueIsTheTextOfItsLine();
+    void displaySectionIsReadAndKept_data();
+    void displaySectionIsReadAndKept();
 };
 
 void TestSettingsStore::initTestCase()
@@ -563,7 +565,9 @@ static QMap<QString, QVariant> othersIn(const QByteArray &bytes)
     const QSettings settings(file.fileName(), QSettings::IniFormat);
     QMap<QString, QVariant> values;
     for (const QString &key : settings.allKeys()) {
-        if (!(key.startsWith("Locate/") && SettingsStore::names().contains(key.mid(7))))
+        const bool clocks = (key.startsWith("Locate/") && SettingsStore::names().contains(key.mid(7)))
+            || (key.startsWith("Display/") && SettingsStore::displayNames().contains(key.mid(8)));
+        if (!clocks)
             values.insert(key, settings.value(key));
     }
     return values;
@@ -705,6 +709,112 @@ void TestSettingsStore::valueIsTheTextOfItsLine()
     QCOMPARE(SettingsStore::load(loaded), QStringList());
     QCOMPARE(*loaded.picture(1), text);
     QCOMPARE(loaded.userDialFile, text);
+}
+
+namespace {
+
+// What the clock makes of each value of [Display].
+qint32 meaning(const Settings &settings, const QString &name)
+{
+    if (name == "Size")
+        return settings.shownSizePercent();
+    if (name == "Shape")
+        return settings.isRound() ? 1 : 0;
+    if (name == "Opacity")
+        return settings.shownOpacityPercent();
+    if (name == "Below")
+        return settings.isBelow() ? 1 : 0;
+    if (name == "ClickThrough")
+        return settings.isClickThrough() ? 1 : 0;
+    return -1;
+}
+
+} // namespace
+
+void TestSettingsStore::displaySectionIsReadAndKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // what the next save writes: the value as it was read
+    QTest::addColumn<int>("meaning");     // what the clock makes of it
+
+    const auto display = [](const QByteArray &lines) { return "[Display]\n" + lines + '\n'; };
+    QTest::newRow("nothing stored: size 100") << QByteArray() << "Size"
+                                              << "100" << 100;
+    QTest::newRow("size 200") << display("Size=200") << "Size"
+                              << "200" << 200;
+    QTest::newRow("size in hex, by the store's rule") << display("Size=0x96") << "Size"
+                                                      << "150" << 150;
+    QTest::newRow("size with a blank after is malformed") << display("Size=\"300 \"") << "Size"
+                                                          << "100" << 100;
+    QTest::newRow("size 250 counts as 100, kept") << display("Size=250") << "Size"
+                                                  << "250" << 100;
+    QTest::newRow("size -300 counts as 100, kept") << display("Size=-300") << "Size"
+                                                   << "-300" << 100;
+    QTest::newRow("round") << display("Shape=1") << "Shape"
+                           << "1" << 1;
+    QTest::newRow("shape 2 counts as square, kept") << display("Shape=2") << "Shape"
+                                                    << "2" << 0;
+    QTest::newRow("opacity 20, the least") << display("Opacity=20") << "Opacity"
+                                           << "20" << 20;
+    QTest::newRow("opacity 70, not in the menu") << display("Opacity=70") << "Opacity"
+                                                 << "70" << 70;
+    QTest::newRow("opacity 19 counts as 100, kept") << display("Opacity=19") << "Opacity"
+                                                    << "19" << 100;
+    QTest::newRow("opacity 101 counts as 100, kept") << display("Opacity=101") << "Opacity"
+                                                     << "101" << 100;
+    QTest::newRow("opacity malformed") << display("Opacity=80%") << "Opacity"
+                                       << "100" << 100;
+    QTest::newRow("below") << display("Below=1") << "Below"
+                           << "1" << 1;
+    QTest::newRow("below 2 counts as off, kept") << display("Below=2") << "Below"
+                                                 << "2" << 0;
+    QTest::newRow("below with stay-on-top: on top wins, both kept")
+        << QByteArray("[Locate]\nFormStyle=1\n") + display("Below=1") << "Below"
+        << "1" << 0;
+    QTest::newRow("click-through") << display("ClickThrough=1") << "ClickThrough"
+                                   << "1" << 1;
+    QTest::newRow("click-through -1 counts as off, kept") << display("ClickThrough=-1") << "ClickThrough"
+                                                          << "-1" << 0;
+    QTest::newRow("a name of [Display] in [Locate] is not the clock's") << QByteArray("[Locate]\nSize=200\n") << "Size"
+                                                                        << "100" << 100;
+    QTest::newRow("last of two [Display] sections counts")
+        << display("Size=200") + "[Other]\nx=1\n" + display("Size=300") << "Size"
+        << "300" << 300;
+}
+
+// Each value of [Display] is read with the store's integer rule, means its default when out of
+// range, and is written back as it was read; [Locate] keeps its 22 names and nothing more.
+void TestSettingsStore::displaySectionIsReadAndKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(int, meaning);
+
+    TestStore store;
+    if (!file.isEmpty())
+        store.writeFile(file);
+    Settings settings;
+    QCOMPARE(SettingsStore::load(settings), QStringList());
+    QCOMPARE(::meaning(settings, name), meaning);
+
+    QVERIFY(SettingsStore::save(settings));
+    store.forgetParsedCopy();
+    QSettings saved(store.fileName(), QSettings::IniFormat);
+    QCOMPARE(saved.value("Display/" + name).toString(), written);
+    saved.beginGroup("Display");
+    QCOMPARE(saved.childKeys().size(), SettingsStore::displayNames().size());
+    saved.endGroup();
+    const QMap<QString, QString> locate = store.read();
+    for (const QString &locateName : SettingsStore::names())
+        QVERIFY2(locate.contains(locateName), qPrintable(locateName));
+    // Nothing else is added, and every other line stays.
+    QCOMPARE(othersIn(contentsOf(store.fileName())), othersIn(file));
+
+    Settings again;
+    QCOMPARE(SettingsStore::load(again), QStringList());
+    QVERIFY(again == settings);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <optional>
 
+Q_DECLARE_METATYPE(DisplayChange)
+
 namespace {
 
 // A clock that runs elsewhere: it listens on the socket of `folder` on a thread of its own, so
@@ -115,6 +117,8 @@ class TestSingleInstance : public QObject
 private slots:
     void secondStartAsksTheFirstToRaise_data();
     void secondStartAsksTheFirstToRaise();
+    void secondStartSendsAChange_data();
+    void secondStartSendsAChange();
     void answerIsTheOnlyProofOfAClock_data();
     void answerIsTheOnlyProofOfAClock();
 };
@@ -153,6 +157,41 @@ void TestSingleInstance::secondStartAsksTheFirstToRaise()
     QCOMPARE(SingleInstance::Claim(claim.load()), SingleInstance::Claim::OtherRaised);
     QCOMPARE(reset.size(), resetPosition ? 1 : 0);
     QCOMPARE(raise.size(), 1);
+}
+
+void TestSingleInstance::secondStartSendsAChange_data()
+{
+    QTest::addColumn<DisplayChange>("change");
+    // Size, shape, opacity, below, click-through.
+    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1};
+    QTest::newRow("click-through off alone") << DisplayChange{{}, {}, {}, {}, 0};
+    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}};
+}
+
+// A start with a change hands it to the clock that runs, which makes it and answers at once: the
+// start ends there, and the clock is not asked to come to the front.
+void TestSingleInstance::secondStartSendsAChange()
+{
+    QFETCH(DisplayChange, change);
+    QTemporaryDir folder;
+    SingleInstance first(folder.path());
+    QCOMPARE(first.claim(), SingleInstance::Claim::Claimed);
+    QSignalSpy raise(&first, &SingleInstance::raiseRequested);
+    QList<DisplayChange> received;
+    connect(&first, &SingleInstance::displayChangeRequested, this,
+            [&received](const DisplayChange &asked) { received.append(asked); });
+
+    std::atomic<int> claim = -1;
+    QThread *second = QThread::create([&folder, &claim, change] {
+        claim = int(SingleInstance(folder.path()).claim(std::chrono::seconds(5), change));
+    });
+    second->start();
+    QTRY_VERIFY(second->isFinished());
+    delete second;
+    QCOMPARE(SingleInstance::Claim(claim.load()), SingleInstance::Claim::OtherChanged);
+    QCOMPARE(received.size(), 1);
+    QVERIFY(received.constFirst() == change);
+    QCOMPARE(raise.size(), 0);
 }
 
 void TestSingleInstance::answerIsTheOnlyProofOfAClock_data()

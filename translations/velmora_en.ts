@@ -92,6 +92,12 @@
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
+    <message>
+        <source>クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次のコマンドを実行してください。
+velmora --click-through=off</source>
+        <translation>Clicks will pass through the clock, and its menu can no longer be opened. To turn this off again, run:
+velmora --click-through=off</translation>
+    </message>
 </context>
 <context>
     <name>ColourTable</name>
@@ -214,6 +220,30 @@
         <source>--%1 と --%2 は同時に指定できません。</source>
         <translation>--%1 and --%2 can't go together.</translation>
     </message>
+    <message>
+        <source>時計の大きさ (%) を 100、150、200、300 のどれかにします。</source>
+        <translation>Sets the clock's size in percent: 100, 150, 200 or 300.</translation>
+    </message>
+    <message>
+        <source>時計の形を square (四角) か round (丸) にします。</source>
+        <translation>Makes the clock square or round.</translation>
+    </message>
+    <message>
+        <source>時計の不透明度 (%) を 20 から 100 で指定します。</source>
+        <translation>Sets the clock's opacity in percent, 20 to 100.</translation>
+    </message>
+    <message>
+        <source>時計を他のウィンドウの下に表示するかを on か off で指定します。</source>
+        <translation>Keeps the clock below other windows (on) or not (off).</translation>
+    </message>
+    <message>
+        <source>クリックが時計を通り抜けるかを on か off で指定します。</source>
+        <translation>Lets clicks pass through the clock (on) or not (off).</translation>
+    </message>
+    <message>
+        <source>--%1 には %2 を指定してください: %3</source>
+        <translation>--%1 takes %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>DialColourDialog</name>
@@ -232,6 +262,41 @@
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayMenu</name>
+    <message>
+        <source>表示</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>形</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>四角</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>丸</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>不透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>他のウィンドウの下に表示</source>
+        <translation>Below other windows</translation>
+    </message>
+    <message>
+        <source>クリックを透過</source>
+        <translation>Click-through</translation>
     </message>
 </context>
 <context>

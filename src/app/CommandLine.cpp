@@ -11,10 +11,12 @@
 #include <QProcessEnvironment>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -66,6 +68,63 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
+// An option that changes how the clock sits on the desktop: the stored value it gives, if any.
+struct DisplayOption
+{
+    QCommandLineOption option;
+    std::optional<qint32> DisplayChange::*field;
+    std::function<std::optional<qint32>(const QString &)> read;
+};
+
+std::optional<qint32> onOff(const QString &value)
+{
+    if (value == u"on")
+        return 1;
+    if (value == u"off")
+        return 0;
+    return std::nullopt;
+}
+
+std::optional<qint32> percentOf(const QString &value, qint32 least, qint32 most)
+{
+    bool number = false;
+    const int percent = value.toInt(&number);
+    return number && percent >= least && percent <= most ? std::optional<qint32>(percent) : std::nullopt;
+}
+
+QList<DisplayOption> displayOptions()
+{
+    const auto option = [](const char *name, const QString &description, const char *valueName) {
+        return QCommandLineOption(QString::fromLatin1(name), description, QString::fromLatin1(valueName));
+    };
+    return {
+        {option("size", CommandLine::tr("時計の大きさ (%) を 100、150、200、300 のどれかにします。"),
+                "100|150|200|300"),
+         &DisplayChange::sizePercent,
+         [](const QString &value) -> std::optional<qint32> {
+             const std::optional<qint32> size = percentOf(value, Settings::Sizes.front(), Settings::Sizes.back());
+             const auto &sizes = Settings::Sizes;
+             return size && std::find(sizes.begin(), sizes.end(), *size) != sizes.end() ? size : std::nullopt;
+         }},
+        {option("shape", CommandLine::tr("時計の形を square (四角) か round (丸) にします。"), "square|round"),
+         &DisplayChange::shape,
+         [](const QString &value) -> std::optional<qint32> {
+             if (value == u"square")
+                 return 0;
+             if (value == u"round")
+                 return 1;
+             return std::nullopt;
+         }},
+        {option("opacity", CommandLine::tr("時計の不透明度 (%) を 20 から 100 で指定します。"), "20-100"),
+         &DisplayChange::opacityPercent,
+         [](const QString &value) { return percentOf(value, Settings::LeastOpacity, 100); }},
+        {option("below", CommandLine::tr("時計を他のウィンドウの下に表示するかを on か off で指定します。"), "on|off"),
+         &DisplayChange::below, onOff},
+        {option("click-through", CommandLine::tr("クリックが時計を通り抜けるかを on か off で指定します。"), "on|off"),
+         &DisplayChange::clickThrough, onOff},
+    };
+}
+
 } // namespace
 
 std::optional<int> CommandLine::process(const QStringList &arguments)
@@ -89,9 +148,14 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
                                        tr("ログイン時の起動を on (有効) または off (無効) にして終了します。"),
                                        QStringLiteral("on|off"));
     parser.addOption(autostart);
+    const QList<DisplayOption> deskOptions = displayOptions();
+    for (const DisplayOption &option : deskOptions)
+        parser.addOption(option.option);
     // The options that shape the running clock. --autostart ends the program at once, so any of
     // these beside it would be silently lost: that is an error instead.
-    const QList<QCommandLineOption> clockOptions{resetPosition};
+    QList<QCommandLineOption> clockOptions{resetPosition};
+    for (const DisplayOption &option : deskOptions)
+        clockOptions.append(option.option);
 
     // Qt's own options, which QApplication takes out of the arguments after this; the session
     // manager restarts the clock with -session.
@@ -125,9 +189,7 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        print(stdout,
-              QStringLiteral("%1 %2\n").arg(QGuiApplication::applicationDisplayName(),
-                                            QCoreApplication::applicationVersion()));
+        print(stdout, QStringLiteral("Velmora %1\n").arg(QCoreApplication::applicationVersion()));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -147,6 +209,16 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
             return Failure;
         }
         return 0;
+    }
+    for (const DisplayOption &option : deskOptions) {
+        if (!parser.isSet(option.option))
+            continue;
+        const QString name = option.option.names().constFirst();
+        const QString value = parser.value(option.option);
+        const std::optional<qint32> read = option.read(value);
+        if (!read)
+            return badArguments(tr("--%1 には %2 を指定してください: %3").arg(name, option.option.valueName(), value));
+        m_displayChange.*option.field = *read;
     }
     m_resetPosition = parser.isSet(resetPosition);
     DisplayCheck check = checkDisplay(QProcessEnvironment::systemEnvironment(), parser.value(platform),

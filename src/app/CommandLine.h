@@ -4,6 +4,8 @@
 // --version work without a display. Qt's own options (-platform, -display, -session …) are
 // accepted and left for QApplication, which reads them again.
 
+#include "core/DisplayChange.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
@@ -36,6 +38,9 @@ public:
 
     // The clock starts in the top-left corner of the primary screen, not at its stored place.
     bool resetPosition() const { return m_resetPosition; }
+    // How the clock is to sit on the desktop (--size, --shape, --opacity, --below,
+    // --click-through): sent to a clock that runs, or applied at start.
+    const DisplayChange &displayChange() const { return m_displayChange; }
     // Closes the display check's connection to the X server, once Qt has its own.
     void releaseDisplay() { m_displayConnection.reset(); }
 
@@ -43,5 +48,6 @@ private:
     QCommandLineParser m_parser;
     bool m_helpAll = false;
     bool m_resetPosition = false;
+    DisplayChange m_displayChange;
     std::shared_ptr<void> m_displayConnection;
 };

@@ -9,35 +9,40 @@
 
 namespace {
 
+// What a later start asks, one line: to come to the front, or to make a change. A line asking the
+// clock to go back to its reset place may come first.
+constexpr char Raise[] = "raise\n";
+constexpr QByteArrayView Change = "display ";
+constexpr char ResetPosition[] = "reset-position\n";
 // What the running clock answers a later start, one line each.
 constexpr char Shown[] = "shown\n";
 constexpr char Hidden[] = "hidden\n";
-// What a later start may ask besides: the connection alone asks the clock to come to the front.
-constexpr char ResetPosition[] = "reset-position\n";
+constexpr char Changed[] = "changed\n";
+// A request is a few dozen bytes; a client that sends more, or no line, is no later start.
+constexpr qint64 MaxRequestBytes = 1024;
 
-// Asks a clock listening at `socketPath` to come to the front, and for `request` besides. Its
-// answer (whether it is at the front now), or nothing when no clock answers within `wait`.
-std::optional<bool> askRunningClock(const QString &socketPath, const QByteArray &request,
-                                    std::chrono::milliseconds wait)
+// Sends `request` to a clock listening at `socketPath`. Its answer, or nothing when no clock
+// answers within `wait`.
+std::optional<SingleInstance::Claim> askRunningClock(const QString &socketPath, std::chrono::milliseconds wait,
+                                                     const QByteArray &request)
 {
     const QDeadlineTimer deadline(wait);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return std::nullopt;
-    if (!request.isEmpty()) {
-        socket.write(request);
-        socket.waitForBytesWritten(int(deadline.remainingTime()));
-    }
+    socket.write(request);
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
             return std::nullopt;
     }
     const QByteArray answer = socket.readLine();
     if (answer == Shown)
-        return true;
+        return SingleInstance::Claim::OtherRaised;
     if (answer == Hidden)
-        return false;
+        return SingleInstance::Claim::OtherNotRaised;
+    if (answer == Changed)
+        return SingleInstance::Claim::OtherChanged;
     return std::nullopt;
 }
 
@@ -54,35 +59,52 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            // A clock of an earlier version asks nothing besides; one that asks what this clock
-            // doesn't know is still brought to the front.
-            const auto readRequests = [this, socket] {
-                while (socket->canReadLine()) {
-                    if (socket->readLine() == ResetPosition)
-                        emit resetPositionRequested();
-                }
-            };
-            connect(socket, &QLocalSocket::readyRead, this, readRequests);
-            m_waiting.append(socket);
-            emit raiseRequested();
-            readRequests();
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            readRequest(socket);
         }
     });
 }
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait)
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > MaxRequestBytes)
+            socket->abort();
+        return;
+    }
+    QByteArray request = socket->readLine(MaxRequestBytes);
+    if (request == ResetPosition) {
+        emit resetPositionRequested();
+        if (!socket->canReadLine())
+            return; // the rest of the request comes with the next readyRead
+        request = socket->readLine(MaxRequestBytes);
+    }
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (request.startsWith(Change)) {
+        emit displayChangeRequested(DisplayChange::fromText(QByteArrayView(request).sliced(Change.size()).trimmed()));
+        socket->write(Changed);
+        socket->flush();
+        socket->disconnectFromServer();
+        return;
+    }
+    m_waiting.append(socket);
+    emit raiseRequested();
+}
+
+SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait, const DisplayChange &change)
 {
     const bool locked = m_lock.tryLock(0);
     const QLockFile::LockError error = m_lock.error();
     // Asked even with the lock in hand: a clock may run without it (see Unlocked). Where nothing
     // listens, the socket refuses at once.
-    if (const std::optional<bool> shown = askRunningClock(
-            m_socketPath, m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray(), answerWait)) {
+    const QByteArray request = (m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray())
+        + (change.isEmpty() ? QByteArray(Raise) : Change.toByteArray() + change.toText() + '\n');
+    if (const std::optional<Claim> answer = askRunningClock(m_socketPath, answerWait, request)) {
         if (locked)
             m_lock.unlock();
-        return *shown ? Claim::OtherRaised : Claim::OtherNotRaised;
+        return *answer;
     }
     // No clock answers. A lock that no process holds any more (its holder crashed, whatever
     // process now has its number) is taken over: removeStaleLockFile() removes only a lock that

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DisplayChange.h"
+
 #include <QList>
 #include <QLocalServer>
 #include <QLockFile>
@@ -11,7 +13,8 @@
 class QLocalSocket;
 
 // One clock per user. A clock listens on a local socket in the user's runtime folder; a second
-// start asks it there to come to the front and waits for its answer. Only that answer proves that
+// start asks it there, in one line, to come to the front or to change how it sits on the desktop,
+// and waits for its answer. Only that answer proves that
 // a clock runs: a lock file beside the socket keeps two quick starts apart, but a lock can be left
 // by a crash, name a process that has since reused its number (every start inside a PID namespace
 // is process 1), or be impossible to take at all (a full or read-only folder). When no clock
@@ -26,6 +29,7 @@ public:
         Unlocked,       // no other clock answers, but the lock could not be used (lockProblem())
         OtherRaised,    // another clock answered that it is at the front now
         OtherNotRaised, // another clock answered, but could not bring itself to the front
+        OtherChanged,   // another clock answered that it has made the change asked for
     };
 
     // `folder`: where the lock and the socket live (the runtime folder).
@@ -35,8 +39,9 @@ public:
     // A start given --reset-position asks a running clock to go back to its reset place as well.
     void askToResetPosition(bool reset) { m_askToResetPosition = reset; }
     // Finds out whether another clock runs, waiting up to `answerWait` for its answer, and
-    // otherwise takes the lock where it can and listens for later starts.
-    Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(5));
+    // otherwise takes the lock where it can and listens for later starts. A clock that runs is
+    // asked to make `change`, or to come to the front when it is empty.
+    Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(5), const DisplayChange &change = {});
     // Why the lock was not used, in one line (after Claim::Unlocked).
     QString lockProblem() const { return m_lockProblem; }
 
@@ -51,9 +56,12 @@ signals:
     void raiseRequested();
     // A later start given --reset-position asks the clock to go back to its reset place.
     void resetPositionRequested();
+    // A later start asks the clock to make a change; it is answered once the handlers return.
+    void displayChangeRequested(const DisplayChange &change);
 
 private:
     void listen();
+    void readRequest(QLocalSocket *socket);
     QString describeLockProblem(QLockFile::LockError error) const;
 
     QString m_lockPath;

@@ -1,6 +1,9 @@
 #include "core/Settings.h"
 
 #include "art/ColourTable.h"
+#include "core/ClockRenderer.h"
+
+#include <algorithm>
 
 const QString *Settings::picture(qint32 number) const
 {
@@ -45,6 +48,30 @@ void Settings::applyOptions(const DisplayOptions &options)
     hideHandsAndDial = options.hideHandsAndDial ? 1 : 0;
     centrePicture = options.centrePicture ? 1 : 0;
     stayOnTop = options.stayOnTop ? 1 : 0;
+    if (options.stayOnTop)
+        below = 0;
     hideSecondHand = options.hideSecondHand ? 1 : 0;
     useOriginalDial = options.useOriginalDial ? 1 : 0;
+}
+
+void Settings::setBelow(bool on)
+{
+    below = on ? 1 : 0;
+    if (on)
+        stayOnTop = 0;
+}
+
+qint32 Settings::shownSizePercent() const
+{
+    return std::find(Sizes.begin(), Sizes.end(), sizePercent) != Sizes.end() ? sizePercent : Sizes.front();
+}
+
+qint32 Settings::shownOpacityPercent() const
+{
+    return opacityPercent >= LeastOpacity && opacityPercent <= 100 ? opacityPercent : 100;
+}
+
+int Settings::windowSide() const
+{
+    return ClockRenderer::Side * shownSizePercent() / 100;
 }

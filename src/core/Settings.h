@@ -45,6 +45,27 @@ struct Settings
     QString userDialFile;
     qint32 userDialMask = 0; // the user's dial's transparent colour: 0 black, 1 white
 
+    // How the window sits on the desktop. A stored value out of range counts as the default and is
+    // kept as it was stored; the functions below say what each value means.
+    qint32 sizePercent = 100; // 100, 150, 200 or 300
+    qint32 shape = 0;         // 0 square, 1 round
+    qint32 opacityPercent = 100;
+    qint32 below = 0; // 1: below other windows, unless stayOnTop is on
+    qint32 clickThrough = 0;
+
+    static constexpr std::array<qint32, 4> Sizes{100, 150, 200, 300};
+    static constexpr std::array<qint32, 4> Opacities{100, 80, 60, 40}; // what the menu offers
+    static constexpr qint32 LeastOpacity = 20;
+
+    qint32 shownSizePercent() const;
+    bool isRound() const { return shape == 1; }
+    qint32 shownOpacityPercent() const;
+    // Stay-on-top wins when a store has both: only a choice in the menu clears the other.
+    bool isBelow() const { return below == 1 && stayOnTop == 0; }
+    bool isClickThrough() const { return clickThrough == 1; }
+    // The side of the window in logical pixels.
+    int windowSide() const;
+
     bool operator==(const Settings &) const = default;
 
     // Picture `number` (1 to MaxPictures), or nullptr outside that range: a stored count above
@@ -63,4 +84,6 @@ struct Settings
     // The options as confirmed. Turning on the shared colour gives the dial the hands' colour where
     // the table has it.
     void applyOptions(const DisplayOptions &options);
+    // Keeping the clock below other windows and keeping it on top exclude each other.
+    void setBelow(bool on);
 };

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <array>
+#include <span>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -122,6 +123,29 @@ constexpr auto storedNamesOf(std::index_sequence<Row...>)
 }
 constexpr auto storedNames = storedNamesOf(std::make_index_sequence<MaxPictures>());
 
+// How the window sits on the desktop: a section of its own, so that [Locate] keeps its names.
+constexpr auto displayStoredNames = std::to_array<StoredName>({
+    {"Size", [](Settings &s) -> FieldRef { return &s.sizePercent; }},
+    {"Shape", [](Settings &s) -> FieldRef { return &s.shape; }},
+    {"Opacity", [](Settings &s) -> FieldRef { return &s.opacityPercent; }},
+    {"Below", [](Settings &s) -> FieldRef { return &s.below; }},
+    {"ClickThrough", [](Settings &s) -> FieldRef { return &s.clickThrough; }},
+});
+
+struct StoredSection
+{
+    QByteArrayView name;
+    std::span<const StoredName> entries;
+};
+
+// The clock's sections in the order of the save; [Locate] stays the last, as it always was.
+const std::array<StoredSection, 2> storedSections{{{"Display", displayStoredNames}, {"Locate", storedNames}}};
+
+QByteArray sectionKey(QByteArrayView section, QByteArrayView name)
+{
+    return section.toByteArray() + '/' + name.toByteArray();
+}
+
 // The store's file, found without opening it: QSettings reads its files as soon as it is made, and
 // reading a FIFO blocks for good. A QSettings for an organisation that has no files tells the
 // per-user folder (with any QSettings::setPath in force) and reads nothing.
@@ -146,20 +170,6 @@ std::optional<SettingsStore::SaveFailure> unusable(const QString &fileName)
         return SettingsStore::SaveFailure::TooLarge;
     return std::nullopt;
 }
-
-class Store
-{
-public:
-    explicit Store(const QString &fileName)
-        : m_settings(fileName, QSettings::IniFormat)
-    {
-        m_settings.beginGroup("Locate");
-    }
-    QSettings *operator->() { return &m_settings; }
-
-private:
-    QSettings m_settings;
-};
 
 // The store is written by hand, not by QSettings: its writer ignores a failed write and puts a
 // cut-off file in place of the old one, and it escapes again every line it did not write itself.
@@ -280,10 +290,16 @@ private:
     char m_escapedEnd = 0;
 };
 
-bool isLocateHeader(QByteArrayView line)
+// The clock's section that a header line opens, or none.
+const StoredSection *clockSection(QByteArrayView line)
 {
     const qsizetype close = line.indexOf(']');
-    return line.sliced(1, (close < 0 ? line.size() : close) - 1).trimmed() == "Locate";
+    const QByteArrayView name = line.sliced(1, (close < 0 ? line.size() : close) - 1).trimmed();
+    for (const StoredSection &section : storedSections) {
+        if (section.name == name)
+            return &section;
+    }
+    return nullptr;
 }
 
 QByteArrayView keyOf(const IniPiece &piece)
@@ -291,14 +307,14 @@ QByteArrayView keyOf(const IniPiece &piece)
     return piece.line.first(piece.equals).trimmed();
 }
 
-// Which piece holds each of the clock's values: the last line of that name in a [Locate] section,
-// as Qt reads it.
+// Which piece holds each of the clock's values: the last line of that name in its section, as Qt
+// reads it.
 struct StoreLines
 {
     QByteArrayView byteOrderMark;
-    QList<IniPiece> kept;         // every piece outside [Locate], in its place
-    QList<IniPiece> locateOthers; // the lines of [Locate] that are not the clock's
-    QHash<QByteArray, IniPiece> values;
+    QList<IniPiece> kept;                              // every piece outside the clock's sections, in its place
+    QHash<QByteArrayView, QList<IniPiece>> otherLines; // by section: the lines that are not the clock's
+    QHash<QByteArray, IniPiece> values;                // by "section/name"
 };
 
 StoreLines storeLines(QByteArrayView data)
@@ -308,21 +324,24 @@ StoreLines storeLines(QByteArrayView data)
         result.byteOrderMark = data.first(3);
         data = data.sliced(3);
     }
-    QSet<QByteArray> clockNames;
-    for (const StoredName &entry : storedNames)
-        clockNames.insert(entry.name);
-    bool inLocate = false;
+    QSet<QByteArray> clockKeys;
+    for (const StoredSection &section : storedSections) {
+        for (const StoredName &entry : section.entries)
+            clockKeys.insert(sectionKey(section.name, entry.name));
+    }
+    const StoredSection *inSection = nullptr;
     for (const IniPiece &piece : iniPieces(data)) {
         if (piece.line.startsWith('[')) {
-            inLocate = isLocateHeader(piece.line);
-            if (!inLocate)
+            inSection = clockSection(piece.line);
+            if (!inSection)
                 result.kept.append(piece);
-        } else if (!inLocate) {
+        } else if (!inSection) {
             result.kept.append(piece);
-        } else if (piece.equals >= 0 && clockNames.contains(keyOf(piece).toByteArray())) {
-            result.values.insert(keyOf(piece).toByteArray(), piece);
+        } else if (const QByteArray key = sectionKey(inSection->name, piece.equals >= 0 ? keyOf(piece) : "");
+                   piece.equals >= 0 && clockKeys.contains(key)) {
+            result.values.insert(key, piece);
         } else {
-            result.locateOthers.append(piece);
+            result.otherLines[inSection->name].append(piece);
         }
     }
     return result;
@@ -448,20 +467,24 @@ QString storedText(const StoredName &entry, const Settings &settings)
     return *std::get<QString *>(field);
 }
 
-// The new store: every line that is not one of the clock's values as it was, then the section
-// [Locate] with its other lines and, last, the clock's values, which Qt then reads over any other
-// line of the same name.
+// The new store: every line that is not one of the clock's values as it was, then each of the
+// clock's sections with its other lines and, last, the clock's values, which Qt then reads over any
+// other line of the same name.
 QByteArray composeStore(QByteArrayView old, const Settings &settings)
 {
     const StoreLines lines = storeLines(old);
     IniText text(lines.byteOrderMark);
     for (const IniPiece &piece : lines.kept)
         text.add(piece);
-    text.add(lines.kept.isEmpty() ? "[Locate]" : "\n\n[Locate]");
-    for (const IniPiece &piece : lines.locateOthers)
-        text.add(piece);
-    for (const StoredName &entry : storedNames)
-        text.add('\n' + QByteArray(entry.name) + '=' + iniValue(storedText(entry, settings)));
+    bool first = lines.kept.isEmpty();
+    for (const StoredSection &section : storedSections) {
+        text.add((first ? "[" : "\n\n[") + section.name.toByteArray() + ']');
+        first = false;
+        for (const IniPiece &piece : lines.otherLines.value(section.name))
+            text.add(piece);
+        for (const StoredName &entry : section.entries)
+            text.add('\n' + QByteArray(entry.name) + '=' + iniValue(storedText(entry, settings)));
+    }
     text.add("\n");
     return text.bytes();
 }
@@ -483,12 +506,26 @@ std::optional<QByteArray> readStore(const QString &fileName)
 
 } // namespace
 
-QStringList SettingsStore::names()
+namespace {
+
+QStringList namesOf(std::span<const StoredName> entries)
 {
     QStringList result;
-    for (const StoredName &entry : storedNames)
+    for (const StoredName &entry : entries)
         result << QString::fromLatin1(entry.name);
     return result;
+}
+
+} // namespace
+
+QStringList SettingsStore::names()
+{
+    return namesOf(storedNames);
+}
+
+QStringList SettingsStore::displayNames()
+{
+    return namesOf(displayStoredNames);
 }
 
 QStringList SettingsStore::load(Settings &settings)
@@ -503,42 +540,45 @@ QStringList SettingsStore::load(Settings &settings)
                                 "設定ファイルが通常のファイルではないため、読み込めませんでした。\n%1");
         return {QCoreApplication::translate("SettingsStore", text).arg(QDir::toNativeSeparators(fileName))};
     }
-    Store store(fileName);
+    QSettings store(fileName, QSettings::IniFormat);
     // The file's own lines, read only when Qt reads a value as a list.
     std::optional<QByteArray> bytes;
     std::optional<StoreLines> lines;
     QStringList errors;
-    for (const StoredName &entry : storedNames) {
-        const QVariant value = store->value(entry.name);
-        std::optional<QString> text;
-        if (value.typeId() == QMetaType::QString) {
-            text = value.toString();
-        } else if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
-            // Qt reads an unquoted comma as the break of a list, as in "File1=/p/a,b.bmp" written by
-            // hand. The value is the line's text, commas and all.
-            if (!lines) {
-                bytes = readStore(fileName).value_or(QByteArray());
-                lines = storeLines(*bytes);
+    for (const StoredSection &section : storedSections) {
+        for (const StoredName &entry : section.entries) {
+            const QVariant value = store.value(QString::fromLatin1(sectionKey(section.name, entry.name)));
+            std::optional<QString> text;
+            if (value.typeId() == QMetaType::QString) {
+                text = value.toString();
+            } else if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
+                // Qt reads an unquoted comma as the break of a list, as in "File1=/p/a,b.bmp" written by
+                // hand. The value is the line's text, commas and all.
+                if (!lines) {
+                    bytes = readStore(fileName).value_or(QByteArray());
+                    lines = storeLines(*bytes);
+                }
+                if (const auto line = lines->values.constFind(sectionKey(section.name, entry.name));
+                    line != lines->values.cend()) {
+                    const QString lineText = iniText(line->line.sliced(line->equals + 1));
+                    // Only a plain text: "@" starts a typed value, "@@" a text that starts with "@".
+                    if (!lineText.startsWith(u'@'))
+                        text = lineText;
+                    else if (lineText.startsWith(QLatin1String("@@")))
+                        text = lineText.mid(1);
+                }
             }
-            if (const auto line = lines->values.constFind(entry.name); line != lines->values.cend()) {
-                const QString lineText = iniText(line->line.sliced(line->equals + 1));
-                // Only a plain text: "@" starts a typed value, "@@" a text that starts with "@".
-                if (!lineText.startsWith(u'@'))
-                    text = lineText;
-                else if (lineText.startsWith(QLatin1String("@@")))
-                    text = lineText.mid(1);
-            }
-        }
-        if (value.isValid() && !text)
-            errors << QCoreApplication::translate("SettingsStore", "'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
+            if (value.isValid() && !text)
+                errors << QCoreApplication::translate("SettingsStore", "'%1' のﾃﾞｰﾀ型が不正です").arg(entry.name);
 
-        const FieldRef field = entry.field(settings);
-        if (qint32 *const *integer = std::get_if<qint32 *>(&field)) {
-            const qint32 fallback = *std::get<qint32 *>(entry.field(defaults));
-            **integer = text ? parseStoredInteger(*text).value_or(fallback) : fallback;
-        } else {
-            const QString found = text.value_or(QString());
-            *std::get<QString *>(field) = found.left(found.indexOf(QChar(0))); // up to the first NUL
+            const FieldRef field = entry.field(settings);
+            if (qint32 *const *integer = std::get_if<qint32 *>(&field)) {
+                const qint32 fallback = *std::get<qint32 *>(entry.field(defaults));
+                **integer = text ? parseStoredInteger(*text).value_or(fallback) : fallback;
+            } else {
+                const QString found = text.value_or(QString());
+                *std::get<QString *>(field) = found.left(found.indexOf(QChar(0))); // up to the first NUL
+            }
         }
     }
     return errors;

@@ -11,12 +11,15 @@
 // else, trailing blanks included, gives no value.
 std::optional<qint32> parseStoredInteger(const QString &stored);
 
-// The per-user store: the file of QSettings("Kestrune", "0021") in the user's folder, group "Locate",
-// every value held as text.
+// The per-user store: the file of QSettings("Kestrune", "0021") in the user's folder, group "Locate"
+// for the 22 values that always were, group "Display" for how the window sits on the desktop, every
+// value held as text.
 namespace SettingsStore {
 
 // The 22 stored names, in the order of the load and of the save.
 QStringList names();
+// The names of the section [Display], in the order of the load and of the save.
+QStringList displayNames();
 
 // The largest store read or written. The clock writes a few hundred bytes, and under 30 KiB with
 // every path as long as Linux allows; the lines of other programs are kept as they were. Qt reads a typed value
@@ -38,10 +41,9 @@ enum class SaveFailure {
                      // nothing is written
 };
 
-// Writes all 22 values, last in the section [Locate], and keeps every other line of the store as
-// it was. The new file takes the old one's place only when all of it is written: on failure the
-// old store is unchanged, and save returns false, puts the store's file name in `failedFile` and
-// the reason in `failure`.
+// Writes the section [Display], then all 22 values, last in the section [Locate], and keeps every other line of the
+// store as it was. The new file takes the old one's place only when all of it is written: on failure the old store is
+// unchanged, and save returns false, puts the store's file name in `failedFile` and the reason in `failure`.
 bool save(const Settings &settings, QString *failedFile = nullptr, SaveFailure *failure = nullptr);
 
 } // namespace SettingsStore

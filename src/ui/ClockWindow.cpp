@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialColourDialog.h"
+#include "ui/DisplayMenu.h"
 #include "ui/HandColourDialog.h"
 #include "ui/ModalDialog.h"
 #include "ui/OptionsDialog.h"
@@ -19,21 +20,26 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHelpEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <cstdio>
 
 namespace {
 
-// What a screen reader learns of the window: a clock, whose description is the time it shows,
-// worked out when asked rather than stored at every tick.
+// What a screen reader learns of the window: a clock named by the time it shows, whose
+// description adds the date, worked out when asked rather than stored at every tick.
 class ClockAccessible : public QAccessibleWidget
 {
 public:
@@ -43,8 +49,12 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
+        const auto *clock = static_cast<const ClockWindow *>(widget());
+        if (kind == QAccessible::Name || kind == QAccessible::Value)
+            return clock->shownTime();
         if (kind == QAccessible::Description)
-            return static_cast<const ClockWindow *>(widget())->shownTime();
+            return QStringLiteral("%1 %2").arg(QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
+                                               clock->shownTime());
         return QAccessibleWidget::text(kind);
     }
 };
@@ -105,6 +115,11 @@ void ClockWindow::setTimeSource(ClockTick::TimeSource source)
     m_tick.setTimeSource(std::move(source));
 }
 
+QString ClockWindow::dateAndTime()
+{
+    return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+}
+
 QString ClockWindow::shownTime() const
 {
     QString time = tr("%1時%2分").arg(m_tick.hour()).arg(m_tick.minute(), 2, 10, QLatin1Char('0'));
@@ -132,8 +147,18 @@ void ClockWindow::createMenu()
     m_autostartAction->setObjectName(QStringLiteral("autostartAction"));
     m_autostartAction->setCheckable(true);
     connect(m_autostartAction, &QAction::triggered, this, &ClockWindow::setStartAtLogin);
+    m_displayMenu = new DisplayMenu(m_menu);
+    m_menu->addMenu(m_displayMenu);
+    connect(m_displayMenu, &DisplayMenu::sizeChosen, this, &ClockWindow::setSizePercent);
+    connect(m_displayMenu, &DisplayMenu::shapeChosen, this, &ClockWindow::setShape);
+    connect(m_displayMenu, &DisplayMenu::opacityChosen, this, &ClockWindow::setOpacityPercent);
+    connect(m_displayMenu, &DisplayMenu::belowChosen, this, &ClockWindow::setBelow);
+    connect(m_displayMenu, &DisplayMenu::clickThroughChosen, this, &ClockWindow::setClickThrough);
     // The entry may have been changed from the shell or the desktop's own settings meanwhile.
-    connect(m_menu, &QMenu::aboutToShow, this, &ClockWindow::showStartAtLogin);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        showStartAtLogin();
+        m_displayMenu->showSettings(m_settings);
+    });
     m_menu->setToolTipsVisible(true); // only the start at login has one, and only when it needs mending
     item("aboutAction", tr("バージョン"), &ClockWindow::showAbout);
     m_menu->addSeparator();
@@ -168,11 +193,11 @@ void ClockWindow::load()
 {
     // The first tick comes as soon as an event loop runs, which may be a dialog opened by the load.
     m_tickTimer->start(0);
-    setFixedSize(ClockRenderer::Side, ClockRenderer::Side);
 
     const QStringList storeErrors = SettingsStore::load(m_settings);
+    applySize();
     m_placement->place({m_settings.windowLeft, m_settings.windowTop});
-    setStayOnTop(m_settings.stayOnTop != 0);
+    applyLook();
     // The load only ever enables these two.
     if (m_settings.showDial == 1)
         m_dialColourAction->setEnabled(true);
@@ -204,10 +229,22 @@ bool ClockWindow::isStayOnTop() const
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+bool ClockWindow::isBelow() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnBottomHint);
+}
+
 void ClockWindow::setStayOnTop(bool onTop)
 {
-    const Qt::WindowFlags flags = onTop ? windowFlags() | Qt::WindowStaysOnTopHint
-                                        : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (onTop)
+        flags.setFlag(Qt::WindowStaysOnBottomHint, false);
+    switchWindowFlags(flags);
+}
+
+void ClockWindow::switchWindowFlags(Qt::WindowFlags flags)
+{
     if (flags == windowFlags())
         return;
     if (QWindow *window = windowHandle()) {
@@ -275,7 +312,7 @@ bool ClockWindow::drawFace()
 {
     const FaceComposer::Result result = m_composer.draw(
         m_settings, {m_tick.hour(), m_tick.minute(), m_tick.second()}, m_tick.pictureNumber(),
-        m_settings.pictureCount != 0 && m_tick.currentPictureExists(m_settings), devicePixelRatioF());
+        m_settings.pictureCount != 0 && m_tick.currentPictureExists(m_settings), faceRatio());
     showChanged(result.changed);
     emit clockDrawn();
     tellAboutPicture(result);
@@ -385,12 +422,17 @@ bool ClockWindow::saveSettingsForSessionEnd()
     return saveSettings();
 }
 
-bool ClockWindow::saveSettings()
+void ClockWindow::takeUserPlace()
 {
     if (const std::optional<QPoint> place = m_placement->takeUserPlace()) {
         m_settings.windowLeft = place->x();
         m_settings.windowTop = place->y();
     }
+}
+
+bool ClockWindow::saveSettings()
+{
+    takeUserPlace();
     QString failedFile;
     SettingsStore::SaveFailure failure{};
     if (SettingsStore::save(m_settings, &failedFile, &failure))
@@ -466,7 +508,7 @@ void ClockWindow::editOptions()
         m_settings.applyOptions(options);
         m_dialColourAction->setEnabled(options.showDial);
         m_originalDialAction->setEnabled(options.useOriginalDial);
-        setStayOnTop(options.stayOnTop);
+        applyLook();
         redraw();
         saveSettings();
     });
@@ -475,6 +517,16 @@ void ClockWindow::editOptions()
 void ClockWindow::showAbout()
 {
     runModalDialog(new AboutDialog(this));
+}
+
+bool ClockWindow::event(QEvent *event)
+{
+    // Worked out as the pointer rests on the clock, so that the idle clock does nothing for it.
+    if (event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), dateAndTime(), this);
+        return true;
+    }
+    return FaceDisplay::event(event);
 }
 
 void ClockWindow::showEvent(QShowEvent *event)
@@ -500,4 +552,106 @@ void ClockWindow::closeEvent(QCloseEvent *event)
     saveSettings();
     event->accept();
     emit closed();
+}
+
+void ClockWindow::applySize()
+{
+    const int side = m_settings.windowSide();
+    if (size() == QSize(side, side))
+        return;
+    setFaceScale(qreal(side) / ClockRenderer::Side);
+    const bool placed = isVisible();
+    if (placed) {
+        takeUserPlace(); // placing below takes the window's place as its own
+        // Qt resizes a window at the place it has on record, which a window manager's reparenting
+        // can leave at (0, 0).
+        m_placement->adoptServerPosition();
+    }
+    setFixedSize(side, side);
+    if (placed)
+        m_placement->place(pos());
+    // The face is drawn again for the new size, as for a screen of another ratio; before the
+    // window shows, the first tick draws it.
+    if (placed)
+        redraw();
+}
+
+void ClockWindow::applyLook()
+{
+    if (m_settings.isRound())
+        setMask(QRegion(rect(), QRegion::Ellipse));
+    else
+        clearMask();
+    setWindowOpacity(m_settings.shownOpacityPercent() / 100.0);
+
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_settings.stayOnTop != 0);
+    flags.setFlag(Qt::WindowStaysOnBottomHint, m_settings.isBelow());
+    flags.setFlag(Qt::WindowTransparentForInput, m_settings.isClickThrough());
+    switchWindowFlags(flags);
+
+    // Asked of the desktop only while clicks pass through: the clock never needs it otherwise.
+    const bool tray = m_settings.isClickThrough() && QSystemTrayIcon::isSystemTrayAvailable();
+    if (tray && !m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
+        m_trayIcon->setToolTip(QStringLiteral("Velmora"));
+        m_trayIcon->setContextMenu(m_menu);
+    }
+    if (m_trayIcon)
+        m_trayIcon->setVisible(tray);
+}
+
+QSystemTrayIcon *ClockWindow::trayIcon() const
+{
+    return m_trayIcon && m_trayIcon->isVisible() ? m_trayIcon : nullptr;
+}
+
+void ClockWindow::setSizePercent(qint32 percent)
+{
+    m_settings.sizePercent = percent;
+    applySize();
+    applyLook(); // the round shape follows the size
+    saveSettings();
+}
+
+void ClockWindow::setShape(qint32 shape)
+{
+    m_settings.shape = shape;
+    applyLook();
+    saveSettings();
+}
+
+void ClockWindow::setOpacityPercent(qint32 percent)
+{
+    m_settings.opacityPercent = percent;
+    applyLook();
+    saveSettings();
+}
+
+void ClockWindow::setBelow(bool below)
+{
+    m_settings.setBelow(below);
+    applyLook();
+    saveSettings();
+}
+
+void ClockWindow::setClickThrough(bool clickThrough)
+{
+    if (clickThrough && !m_settings.isClickThrough() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        QMessageBox::information(nullptr, QStringLiteral("Velmora"),
+                                 tr("クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すに"
+                                    "は、次のコマンドを実行してください。\n"
+                                    "velmora --click-through=off"));
+    }
+    m_settings.clickThrough = clickThrough ? 1 : 0;
+    applyLook();
+    saveSettings();
+}
+
+void ClockWindow::applyDisplayChange(const DisplayChange &change)
+{
+    change.applyTo(m_settings);
+    applySize();
+    applyLook();
+    saveSettings();
 }

@@ -18,6 +18,7 @@
 //   tick keeps running inside every modal loop.
 
 #include "core/ClockTick.h"
+#include "core/DisplayChange.h"
 #include "core/FaceComposer.h"
 #include "core/Settings.h"
 #include "ui/FaceDisplay.h"
@@ -27,8 +28,10 @@
 
 #include <functional>
 
+class DisplayMenu;
 class QAction;
 class QMenu;
+class QSystemTrayIcon;
 class QTimer;
 
 class ClockWindow : public FaceDisplay
@@ -60,7 +63,20 @@ public:
     void setTimeSource(ClockTick::TimeSource source);
 
     bool isStayOnTop() const;
+    // Stay-on-top and staying below exclude each other: either clears the other.
     void setStayOnTop(bool onTop);
+    bool isBelow() const;
+
+    // How the clock sits on the desktop (the "表示" submenu). Each applies at once and is saved.
+    void setSizePercent(qint32 percent);
+    void setShape(qint32 shape);
+    void setOpacityPercent(qint32 percent);
+    void setBelow(bool below);
+    // Turning it on from the menu first tells, where there is no tray to reach the menu from, how
+    // to turn it off again.
+    void setClickThrough(bool clickThrough);
+    // A change asked for on the command line, at start or while the clock runs.
+    void applyDisplayChange(const DisplayChange &change);
 
     const Settings &settings() const { return m_settings; }
     FaceComposer &composer() { return m_composer; }
@@ -70,9 +86,15 @@ public:
     const ClockTick &clockTick() const { return m_tick; }
     QTimer *tickTimer() const { return m_tickTimer; }
     QMenu *menu() const { return m_menu; }
+    DisplayMenu *displayMenu() const { return m_displayMenu; }
+    // The way back to the menu while clicks pass through the clock; null at other times or where the
+    // desktop has no tray.
+    QSystemTrayIcon *trayIcon() const;
     bool missingPrompted() const { return m_missingPrompted; }
     // The time the face shows, in words, as far as its hands tell it: what a screen reader says.
     QString shownTime() const;
+    // Today's date and the time, in the long form of the user's locale: what hovering shows.
+    static QString dateAndTime();
 
     // One tick of the clock.
     void tick();
@@ -104,6 +126,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -111,6 +134,15 @@ protected:
 
 private:
     void createMenu();
+    // Sizes the window and its face for the settings; the top-left corner stays where it is, unless
+    // the new size would leave the window wholly off the screens.
+    void applySize();
+    // The shape, the opacity, the stacking and the input of the window, and the tray icon, as the
+    // settings say.
+    void applyLook();
+    void switchWindowFlags(Qt::WindowFlags flags);
+    // Stores where the user has dragged the window since it was last stored.
+    void takeUserPlace();
     // Rejects every dialog and message box of the program that is open, so that each modal loop,
     // even one run before the main loop, returns.
     static void closeOpenDialogs();
@@ -136,6 +168,8 @@ private:
     QAction *m_dialColourAction = nullptr;
     QAction *m_originalDialAction = nullptr;
     QAction *m_autostartAction = nullptr;
+    DisplayMenu *m_displayMenu = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
 
     FileIdentity m_reportedPicture; // the last unreadable file told to the user
     QString m_vanishedPicture;      // the last file told as gone, until a picture shows

@@ -19,7 +19,7 @@ void FaceDisplay::showChanged(const QRect &changed)
 {
     // Painted now rather than at a posted request, so that a tick costs one wake-up.
     if (m_face && !changed.isEmpty())
-        repaint(ScreenPlace::logicalPixels(changed, m_face->devicePixelRatio()));
+        repaint(ScreenPlace::logicalPixels(changed, m_face->devicePixelRatio() / m_faceScale));
 }
 
 void FaceDisplay::paintEvent(QPaintEvent *)
@@ -27,7 +27,8 @@ void FaceDisplay::paintEvent(QPaintEvent *)
     if (!m_face)
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, *m_face);
+    // The face's device pixels are the window's, one to one, at any scale.
+    painter.drawImage(QRectF(rect()), *m_face, QRectF(m_face->rect()));
 }
 
 void FaceDisplay::showEvent(QShowEvent *event)
@@ -57,6 +58,6 @@ void FaceDisplay::watchScreen(QScreen *screen)
 void FaceDisplay::checkDevicePixelRatio()
 {
     // Before the first draw there is nothing to draw again: the first draw is at the right ratio.
-    if (m_face && !m_face->isNull() && m_face->devicePixelRatio() != devicePixelRatioF())
+    if (m_face && !m_face->isNull() && m_face->devicePixelRatio() != faceRatio())
         emit devicePixelRatioChanged();
 }

@@ -6,8 +6,9 @@
 class QImage;
 class QScreen;
 
-// A window that shows one image, the clock's face, which its owner keeps and draws at the window's
-// device-pixel ratio. Qt paints it: a change is put on the screen at once and only where it is,
+// A window that shows one image, the clock's face, which its owner keeps and draws at the face's
+// ratio: the window's device-pixel ratio times the face's scale (a clock of twice the size is drawn
+// as at twice the ratio). Qt paints it: a change is put on the screen at once and only where it is,
 // an uncovered window is painted from the kept face, and a move to a screen of another ratio is
 // told (devicePixelRatioChanged) so that the owner draws the face again for it.
 class FaceDisplay : public QWidget
@@ -21,9 +22,13 @@ public:
     void setFace(const QImage *face) { m_face = face; }
     // Puts the `changed` area of the face (device pixels) on the screen now.
     void showChanged(const QRect &changed);
+    // Logical pixels of the window to a logical pixel of the face.
+    void setFaceScale(qreal scale) { m_faceScale = scale; }
+    // Device pixels of the face to a logical pixel of the face: what the owner draws it at.
+    qreal faceRatio() const { return devicePixelRatioF() * m_faceScale; }
 
 signals:
-    // The window's device-pixel ratio is no longer the face's.
+    // The face's ratio is no longer the one it was drawn at.
     void devicePixelRatioChanged();
 
 protected:
@@ -36,5 +41,6 @@ private:
     void checkDevicePixelRatio();
 
     const QImage *m_face = nullptr;
+    qreal m_faceScale = 1;
     QPointer<QScreen> m_watchedScreen;
 };

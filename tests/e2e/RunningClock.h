@@ -45,6 +45,11 @@ bool waitForWindowManager()
     return true;
 }
 
+// Keys that reach an entry of the clock's menu up from its last one, 終了: the keyboard skips the
+// separators. Then バージョン, 表示 and ログイン時に起動 come before オプション.
+const QStringList ToOptions{"Up", "Up", "Up", "Up", "Up"};
+const QStringList ToDisplay{"Up", "Up", "Up"};
+
 class RunningClock
 {
 public:
@@ -132,7 +137,8 @@ public:
         return {};
     }
 
-    // Starts the program once more beside the running one, as a user would, and waits for it to end.
+    // Starts the program once more beside the running one, as a user would, with `arguments`, and
+    // waits for it to end.
     std::pair<int, QString> startAgain(const QStringList &arguments = {}) const
     {
         QProcess again;
@@ -243,6 +249,29 @@ public:
         QTest::qWait(400);
         xdotool(QStringList{"key"} + keys + QStringList{"Return"});
         return waitForWindow(title);
+    }
+
+    // Whether a right-click at the face's centre opens a window of the program (its menu), which
+    // Escape then closes, as it closes the window manager's menu of a click that went through.
+    bool menuOpensOnRightClick() const
+    {
+        const QString pid = QString::number(m_process.processId());
+        const auto shown = [&pid] {
+            // The program's own windows: a click that goes through opens the window manager's menu.
+            return xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--classname", "^velmora$"})
+                .split('\n', Qt::SkipEmptyParts)
+                .size();
+        };
+        // Away from the clock first, so that no tooltip of its own is counted.
+        xdotool({"mousemove", "1023", "767"});
+        QTest::qWait(300);
+        const qsizetype before = shown();
+        clickFace({64, 64}, {"click", "3"});
+        QTest::qWait(700);
+        const bool opened = shown() > before;
+        xdotool({"key", "Escape"});
+        QTest::qWait(300);
+        return opened;
     }
 
     QString window;

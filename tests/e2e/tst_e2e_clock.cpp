@@ -29,6 +29,7 @@ const QRgb Yellow = qRgb(255, 204, 0);
 const QRgb Blue = qRgb(51, 102, 204);
 const QRgb Green = qRgb(0, 160, 0);
 const QRgb Red = qRgb(255, 0, 0);
+const QRgb Desktop = qRgb(0x33, 0x66, 0x99); // the root window's colour where a test sets it
 
 // A picture of 200 × 200: its top-left 100 × 100 in one colour, the rest in another.
 QString writePicture(const QString &path, QRgb topLeft, QRgb rest)
@@ -126,12 +127,59 @@ private slots:
     void faceIsSharpAtTheScreensResolution();
     void everySecondShowsTheWholeFace_data();
     void everySecondShowsTheWholeFace();
+    void displaySettingFromEveryWay_data();
+    void displaySettingFromEveryWay();
 };
+
+namespace {
+
+// Whether the setting of [Display] named `name` shows on the running clock, seen from outside: by
+// the X server's record of the window and its properties, a screenshot, and a right-click.
+bool showsSetting(const RunningClock &clock, const QString &name)
+{
+    const QString state = clock.property("_NET_WM_STATE");
+    if (name == "Size")
+        return clock.geometry().size() == QSize(256, 256);
+    if (name == "Shape") {
+        // The desktop shows in the corners, the white face inside the circle, and the menu opens
+        // there.
+        const QImage face = clock.face();
+        return face.pixel(1, 1) == Desktop && face.pixel(face.width() - 2, face.height() - 2) == Desktop
+            && face.pixel(64, 8) == qRgb(255, 255, 255) && clock.menuOpensOnRightClick();
+    }
+    if (name == "Opacity") // 80 % of 0xFFFFFFFF
+        return clock.property("_NET_WM_WINDOW_OPACITY").endsWith("= 3435973836");
+    if (name == "Below") {
+        // Still off the task bar and on every workspace.
+        return state.contains("_NET_WM_STATE_BELOW") && state.contains("_NET_WM_STATE_SKIP_TASKBAR")
+            && clock.property("_NET_WM_DESKTOP").endsWith("= 4294967295");
+    }
+    if (name == "ClickThrough")
+        return !clock.menuOpensOnRightClick();
+    return false;
+}
+
+// Waits up to a few seconds for the setting to show as `on`.
+bool waitForSetting(const RunningClock &clock, const QString &name, bool on)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (showsSetting(clock, name) != on) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+} // namespace
 
 void TestEndToEndClock::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("VELMORA"), "VELMORA names the program to start");
     QVERIFY2(waitForWindowManager(), "no window manager came up");
+    // A colour that no face here shows, so that a screenshot tells the desktop from the clock.
+    QCOMPARE(QProcess::execute("xsetroot", {"-solid", "#336699"}), 0);
 }
 
 void TestEndToEndClock::showsTheStoredClockAndSavesFromItsMenu()
@@ -306,7 +354,7 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     QVERIFY(clock.start("10:09:30"));
     QVERIFY(!clock.property("_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
 
-    const QString dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"},
+    const QString dialog = clock.openFromMenu(ToOptions,
                                               "Option"); // up from 終了, past ログイン時に起動
     QVERIFY2(!dialog.isEmpty(), "the options dialog opens");
     // The dialog belongs to the clock: transient for it, and off the task bar as the clock is.
@@ -516,8 +564,8 @@ void TestEndToEndClock::confirmedChangeSurvivesAKill_data()
     QTest::newRow("hand colour") << QStringList{"Down"} << "Color Change"
                                  << QList<QPoint>{{24 + 10, 64 + 8}, {8 + 37, 208 + 12}} << "Color"
                                  << "255";
-    QTest::newRow("stay on top") << QStringList{"Up", "Up", "Up", "Up"} << "Option"
-                                 << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}} << "FormStyle"
+    QTest::newRow("stay on top") << ToOptions << "Option" << QList<QPoint>{{8 + 20, 104 + 8}, {8 + 37, 176 + 12}}
+                                 << "FormStyle"
                                  << "1";
 }
 
@@ -576,7 +624,6 @@ void TestEndToEndClock::secondStartLeavesTheFirstRunning()
     QCOMPARE(QPoint(stored.value("Left").toInt(), stored.value("Top").toInt()), place);
 }
 
-QTEST_MAIN(TestEndToEndClock)
 void TestEndToEndClock::placeIsKeptInLogicalPixels_data()
 {
     addScaleRows();
@@ -721,4 +768,79 @@ void TestEndToEndClock::everySecondShowsTheWholeFace()
     QVERIFY(clock.waitForExit());
 }
 
+void TestEndToEndClock::displaySettingFromEveryWay_data()
+{
+    QTest::addColumn<QString>("name");         // in [Display]
+    QTest::addColumn<QString>("value");        // stored for the setting on
+    QTest::addColumn<QStringList>("menuKeys"); // from the clock's menu to the item that turns it on
+    QTest::addColumn<QString>("on");           // on the command line
+    QTest::addColumn<QString>("off");
+
+    // Right opens a submenu on its first item.
+    const QStringList display = ToDisplay + QStringList{"Right"};
+    QTest::newRow("size 200") << "Size"
+                              << "200" << display + QStringList{"Right", "Down", "Down"} << "--size=200"
+                              << "--size=100";
+    QTest::newRow("round") << "Shape"
+                           << "1" << display + QStringList{"Down", "Right", "Down"} << "--shape=round"
+                           << "--shape=square";
+    QTest::newRow("opacity 80") << "Opacity"
+                                << "80" << display + QStringList{"Down", "Down", "Right", "Down"} << "--opacity=80"
+                                << "--opacity=100";
+    QTest::newRow("below") << "Below"
+                           << "1" << display + QStringList{"Down", "Down", "Down"} << "--below=on"
+                           << "--below=off";
+    QTest::newRow("click-through") << "ClickThrough"
+                                   << "1" << display + QStringList{"Down", "Down", "Down", "Down"}
+                                   << "--click-through=on"
+                                   << "--click-through=off";
+}
+
+// Each setting of [Display] is read from the store, turned off and on from the command line while
+// the clock runs, turned on from the submenu, and kept across a restart; each is checked from
+// outside the program.
+void TestEndToEndClock::displaySettingFromEveryWay()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QStringList, menuKeys);
+    QFETCH(QString, on);
+    QFETCH(QString, off);
+
+    RunningClock clock("Left=200\nTop=150\n");
+    QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Display/" + name, value);
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY2(waitForSetting(clock, name, true), "read from the store");
+    QCOMPARE(clock.geometry().topLeft(), QPoint(200, 150));
+
+    const std::pair<int, QString> turnedOff = clock.startAgain({off});
+    QCOMPARE(turnedOff.first, 0);
+    QVERIFY2(waitForSetting(clock, name, false), "turned off from the command line");
+    QCOMPARE(clock.geometry(), QRect(200, 150, 128, 128));
+    QCOMPARE(clock.startAgain({on}).first, 0);
+    QVERIFY2(waitForSetting(clock, name, true), "turned on from the command line");
+    QCOMPARE(clock.startAgain({off}).first, 0);
+    QVERIFY(waitForSetting(clock, name, false));
+
+    clock.clickFace({64, 64}, {"click", "3"});
+    QTest::qWait(500);
+    xdotool(QStringList{"key", "--delay", "150"} + menuKeys + QStringList{"Return"});
+    if (name == "ClickThrough") {
+        // No tray here: one message says how to turn it off, and OK goes on.
+        const QString message = clock.waitForWindow("Velmora");
+        QVERIFY2(!message.isEmpty(), "no message before clicks pass through");
+        xdotool({"windowactivate", "--sync", message});
+        xdotool({"key", "Return"});
+    }
+    QVERIFY2(waitForSetting(clock, name, true), "turned on from the submenu");
+    QCOMPARE(clock.geometry().topLeft(), QPoint(200, 150));
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QCOMPARE(QSettings(clock.storeFile(), QSettings::IniFormat).value("Display/" + name).toString(), value);
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY2(waitForSetting(clock, name, true), "kept across a restart");
+}
+
+QTEST_MAIN(TestEndToEndClock)
 #include "tst_e2e_clock.moc"

@@ -226,7 +226,7 @@ void TestEndToEndSession::secondStartBringsAMinimisedClockBack()
         QVERIFY(clock.start("10:09:30"));
         QVERIFY(waitUntilShown(clock.window, 5000));
         if (!minimised.isEmpty())
-            dialog = clock.openFromMenu({"Up", "Up", "Up", "Up"}, minimised);
+            dialog = clock.openFromMenu(ToOptions, minimised);
     }
 
     if (!minimised.isEmpty()) {

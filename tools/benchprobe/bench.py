@@ -33,7 +33,8 @@ PICTURE_MODES = {"fit": {"G_Size": 1}, "centre": {"Center": 1}, "top-left": {}}
 PART_NAMES = ("idle", "frames", "changes", "decode", "exit", "starts")
 # xclock draws with Xrender by default, where the hand colours are these resources.
 XCLOCK = ["xclock", "-analog", "-xrm", "*hourColor: red", "-xrm", "*minuteColor: red"]
-XCLOCK_PEERS = {"xclock-1": "xclock -update 1", "xclock-60": "xclock -update 60"}
+XCLOCK_PEERS = {"xclock-1": "xclock -update 1", "xclock-60": "xclock -update 60",
+                "xclock-1-384": "xclock -update 1 -geometry 384x384"}
 # xdotool waits its delay after every click, the last one too; with none after the second click it
 # ends as the double-click happens, which is where the time to a changed picture starts.
 DOUBLE_CLICK = ["click", "--delay", "60", "1", "click", "--delay", "0", "1"]
@@ -191,13 +192,16 @@ class Bench:
         self.scratch = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
         self.stores = 0
 
-    def store(self, values, environment=None):
-        """A fresh XDG_CONFIG_HOME holding a store with these values; returns the environment."""
+    def store(self, values, environment=None, display=None):
+        """A fresh XDG_CONFIG_HOME holding a store with these values (and these of [Display]);
+        returns the environment."""
         self.stores += 1
         home = self.scratch / f"config{self.stores}"
         (home / "Kestrune").mkdir(parents=True)
         lines = {"Left": 0, "Top": 0, "Color": 255, **values}
-        text = "[Locate]\n" + "".join(f"{name}={value}\n" for name, value in lines.items())
+        text = "".join(f"{name}={value}\n" for name, value in (display or {}).items())
+        text = ("[Display]\n" + text if text else "") + "[Locate]\n"
+        text += "".join(f"{name}={value}\n" for name, value in lines.items())
         (home / "Kestrune" / "0021.conf").write_text(text)
         # A runtime folder each: the clock allows one copy per runtime folder, and the bench runs
         # several side by side.
@@ -295,6 +299,12 @@ class Bench:
                          "xclock"),
             "xclock-60": (XCLOCK + ["-update", "60", "-geometry", "128x128+0+0"],
                           dict(os.environ), "xclock"),
+            # How the window sits on the desktop: the largest size beside xclock of that size, and
+            # the round shape beside the square xclock.
+            "size 300": ([self.velmora], self.store({"Sec_Print": 0}, display={"Size": 300}), "Velmora"),
+            "round": ([self.velmora], self.store({"Sec_Print": 0}, display={"Shape": 1}), "Velmora"),
+            "xclock-1-384": (XCLOCK + ["-update", "1", "-geometry", "384x384+0+0"], dict(os.environ),
+                             "xclock"),
             # Not a clock: what Qt's own event loop and paint path cost for one small repaint a
             # second.
             "qt-floor": ([self.qt_floor], dict(os.environ), "qtfloor"),
@@ -676,7 +686,9 @@ def idle_rows(out, idle, also):
     compared = [("shown", "xclock-1", "second hand shown"),
                 ("hidden", "xclock-60", "second hand hidden"),
                 ("photo", "xclock-1", "24 MP photo listed, fit, second hand shown"),
-                ("photo hidden", "xclock-60", "24 MP photo listed, fit, second hand hidden")]
+                ("photo hidden", "xclock-60", "24 MP photo listed, fit, second hand hidden"),
+                ("size 300", "xclock-1-384", "Size=300 (384 × 384), second hand shown"),
+                ("round", "xclock-1", "round (Shape=1), second hand shown")]
     for label in also:
         compared += [(f"{label} shown", "xclock-1", f"{label}, second hand shown"),
                      (f"{label} hidden", "xclock-60", f"{label}, second hand hidden")]

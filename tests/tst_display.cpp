@@ -1,0 +1,349 @@
+#include "ClockFixture.h"
+#include "ModalWatcher.h"
+
+#include "art/Artwork.h"
+#include "core/ClockRenderer.h"
+#include "core/PictureDecoder.h"
+#include "core/SettingsStore.h"
+#include "ui/DisplayMenu.h"
+
+#include <QAccessible>
+#include <QActionGroup>
+#include <QHelpEvent>
+#include <QLocale>
+#include <QSettings>
+#include <QToolTip>
+
+namespace {
+
+// How the clock sits on the desktop, as one line that a row can spell out.
+QString lookOf(const ClockWindow &form)
+{
+    const QRect area = form.rect();
+    const QRegion mask = form.mask();
+    // Round: the circle inscribed in the face, its corners left out.
+    const bool round = !mask.isEmpty() && mask.contains(area.center()) && mask.contains(QPoint(area.center().x(), 2))
+        && mask.contains(QPoint(2, area.center().y())) && !mask.contains(area.topLeft())
+        && !mask.contains(area.bottomRight()) && !mask.contains(area.topRight());
+    const Qt::WindowFlags flags = form.windowFlags();
+    return QStringLiteral("side %1x%2 face %3 %4 opacity %5 top %6 below %7 through %8")
+        .arg(form.width())
+        .arg(form.height())
+        .arg(form.composer().face().width())
+        .arg(round                ? "round"
+                 : mask.isEmpty() ? "square"
+                                  : "other shape")
+        .arg(qRound(form.windowOpacity() * 100))
+        .arg(flags.testFlag(Qt::WindowStaysOnTopHint))
+        .arg(flags.testFlag(Qt::WindowStaysOnBottomHint))
+        .arg(flags.testFlag(Qt::WindowTransparentForInput));
+}
+
+// The items of the "表示" submenu that are checked, by object name.
+QStringList checkedItems(ClockWindow &form)
+{
+    emit form.menu()->aboutToShow();
+    QStringList checked;
+    for (const QAction *action : form.displayMenu()->findChildren<QAction *>()) {
+        if (action->isChecked() && !action->objectName().isEmpty())
+            checked << action->objectName();
+    }
+    checked.sort();
+    return checked;
+}
+
+// The stored values of `file`, as "Section/Name=value".
+QStringList storedValues(const QString &file, const QStringList &keys)
+{
+    const QSettings stored(file, QSettings::IniFormat);
+    QStringList values;
+    for (const QString &key : keys)
+        values << key + u'=' + stored.value(key).toString();
+    return values;
+}
+
+} // namespace
+
+class TestDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void submenuOffersEachSetting();
+    void settingsFromStoreAndMenu_data();
+    void settingsFromStoreAndMenu();
+    void largerClockIsDrawnAsAtALargerRatio_data();
+    void largerClockIsDrawnAsAtALargerRatio();
+    void commandLineChangeAppliesAndIsStored();
+    void smallerClockWhollyOffTheScreenComesBack();
+    void hoverTellsDateAndTime();
+    void accessibleNameIsTheTimeAndDescriptionAddsTheDate();
+};
+
+void TestDisplay::submenuOffersEachSetting()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    // Its place among the other entries is in tst_clockwindow's menuEntries.
+    QStringList display;
+    for (const QAction *action : form.displayMenu()->actions()) {
+        display << (action->isSeparator() ? "-" : action->text());
+        if (QMenu *sub = action->menu()) {
+            for (const QAction *choice : sub->actions())
+                display << "  " + choice->text();
+        }
+    }
+    QCOMPARE(display,
+             (QStringList{"大きさ", "  100 %", "  150 %", "  200 %", "  300 %", "形", "  四角", "  丸", "不透明度",
+                          "  100 %", "  80 %", "  60 %", "  40 %", "-", "他のウィンドウの下に表示", "クリックを透過"}));
+    // Each group is one choice of several.
+    for (const char *group : {"displaySizeMenu", "displayShapeMenu", "displayOpacityMenu"}) {
+        const QMenu *menu = form.displayMenu()->findChild<QMenu *>(group);
+        QVERIFY(menu);
+        QVERIFY(menu->actions().constFirst()->actionGroup());
+        QCOMPARE(menu->actions().constFirst()->actionGroup()->exclusionPolicy(),
+                 QActionGroup::ExclusionPolicy::Exclusive);
+    }
+}
+
+void TestDisplay::settingsFromStoreAndMenu_data()
+{
+    QTest::addColumn<QByteArray>("file");     // the store at start
+    QTest::addColumn<QString>("chosen");      // the item chosen in the submenu, if any
+    QTest::addColumn<QString>("look");        // how the clock sits then
+    QTest::addColumn<QStringList>("checked"); // the submenu's checked items then
+    QTest::addColumn<QStringList>("stored");  // what the store holds then
+
+    const QString plain = "side 128x128 face 128 square opacity 100 top 0 below 0 through 0";
+    const QStringList plainChecks{"displayOpacity100", "displayShape0", "displaySize100"};
+    const QStringList keys{"Display/Size",  "Display/Shape",        "Display/Opacity",
+                           "Display/Below", "Display/ClickThrough", "Locate/FormStyle"};
+    const auto stored = [](const QString &size, const QString &shape, const QString &opacity, const QString &below,
+                           const QString &through, const QString &onTop) {
+        return QStringList{"Display/Size=" + size,   "Display/Shape=" + shape,          "Display/Opacity=" + opacity,
+                           "Display/Below=" + below, "Display/ClickThrough=" + through, "Locate/FormStyle=" + onTop};
+    };
+    const QByteArray nothing;
+    const auto display = [](const QByteArray &lines) { return "[Display]\n" + lines + "\n[Locate]\nTop=0\n"; };
+
+    QTest::newRow("first start: the clock of before")
+        << nothing << "" << plain << plainChecks << stored("100", "0", "100", "0", "0", "0");
+    QTest::newRow("size 200 stored") << display("Size=200") << ""
+                                     << "side 256x256 face 256 square opacity 100 top 0 below 0 through 0"
+                                     << QStringList{"displayOpacity100", "displayShape0", "displaySize200"}
+                                     << stored("200", "0", "100", "0", "0", "0");
+    QTest::newRow("size 250 stored: 100 shown, 250 kept")
+        << display("Size=250") << "" << plain << plainChecks << stored("250", "0", "100", "0", "0", "0");
+    QTest::newRow("size 150 chosen") << nothing << "displaySize150"
+                                     << "side 192x192 face 192 square opacity 100 top 0 below 0 through 0"
+                                     << QStringList{"displayOpacity100", "displayShape0", "displaySize150"}
+                                     << stored("150", "0", "100", "0", "0", "0");
+    QTest::newRow("size 300 chosen") << nothing << "displaySize300"
+                                     << "side 384x384 face 384 square opacity 100 top 0 below 0 through 0"
+                                     << QStringList{"displayOpacity100", "displayShape0", "displaySize300"}
+                                     << stored("300", "0", "100", "0", "0", "0");
+    QTest::newRow("back to 100 from 300")
+        << display("Size=300") << "displaySize100" << plain << plainChecks << stored("100", "0", "100", "0", "0", "0");
+    QTest::newRow("round stored") << display("Shape=1") << ""
+                                  << "side 128x128 face 128 round opacity 100 top 0 below 0 through 0"
+                                  << QStringList{"displayOpacity100", "displayShape1", "displaySize100"}
+                                  << stored("100", "1", "100", "0", "0", "0");
+    QTest::newRow("round and 200 stored: the circle grows")
+        << display("Shape=1\nSize=200") << ""
+        << "side 256x256 face 256 round opacity 100 top 0 below 0 through 0"
+        << QStringList{"displayOpacity100", "displayShape1", "displaySize200"}
+        << stored("200", "1", "100", "0", "0", "0");
+    QTest::newRow("round chosen, then size 300") << nothing << "displayShape1,displaySize300"
+                                                 << "side 384x384 face 384 round opacity 100 top 0 below 0 through 0"
+                                                 << QStringList{"displayOpacity100", "displayShape1", "displaySize300"}
+                                                 << stored("300", "1", "100", "0", "0", "0");
+    QTest::newRow("square chosen") << display("Shape=1") << "displayShape0" << plain << plainChecks
+                                   << stored("100", "0", "100", "0", "0", "0");
+    QTest::newRow("opacity 80 stored") << display("Opacity=80") << ""
+                                       << "side 128x128 face 128 square opacity 80 top 0 below 0 through 0"
+                                       << QStringList{"displayOpacity80", "displayShape0", "displaySize100"}
+                                       << stored("100", "0", "80", "0", "0", "0");
+    QTest::newRow("opacity 70 stored: shown, none checked")
+        << display("Opacity=70") << ""
+        << "side 128x128 face 128 square opacity 70 top 0 below 0 through 0"
+        << QStringList{"displayShape0", "displaySize100"} << stored("100", "0", "70", "0", "0", "0");
+    QTest::newRow("opacity 40 chosen") << nothing << "displayOpacity40"
+                                       << "side 128x128 face 128 square opacity 40 top 0 below 0 through 0"
+                                       << QStringList{"displayOpacity40", "displayShape0", "displaySize100"}
+                                       << stored("100", "0", "40", "0", "0", "0");
+    QTest::newRow("below stored") << display("Below=1") << ""
+                                  << "side 128x128 face 128 square opacity 100 top 0 below 1 through 0"
+                                  << (plainChecks + QStringList{"displayBelowAction"})
+                                  << stored("100", "0", "100", "1", "0", "0");
+    QTest::newRow("below chosen clears stay-on-top")
+        << QByteArray("[Locate]\nFormStyle=1\n") << "displayBelowAction"
+        << "side 128x128 face 128 square opacity 100 top 0 below 1 through 0"
+        << (plainChecks + QStringList{"displayBelowAction"}) << stored("100", "0", "100", "1", "0", "0");
+    QTest::newRow("below and stay-on-top stored: on top, both kept")
+        << QByteArray("[Display]\nBelow=1\n[Locate]\nFormStyle=1\n") << ""
+        << "side 128x128 face 128 square opacity 100 top 1 below 0 through 0" << plainChecks
+        << stored("100", "0", "100", "1", "0", "1");
+    QTest::newRow("below turned off") << display("Below=1") << "displayBelowAction" << plain << plainChecks
+                                      << stored("100", "0", "100", "0", "0", "0");
+    QTest::newRow("click-through stored")
+        << display("ClickThrough=1") << ""
+        << "side 128x128 face 128 square opacity 100 top 0 below 0 through 1"
+        << (plainChecks + QStringList{"displayClickThroughAction"}) << stored("100", "0", "100", "0", "1", "0");
+    QTest::newRow("click-through chosen")
+        << nothing << "displayClickThroughAction"
+        << "side 128x128 face 128 square opacity 100 top 0 below 0 through 1"
+        << (plainChecks + QStringList{"displayClickThroughAction"}) << stored("100", "0", "100", "0", "1", "0");
+    QTest::newRow("click-through turned off") << display("ClickThrough=1") << "displayClickThroughAction" << plain
+                                              << plainChecks << stored("100", "0", "100", "0", "0", "0");
+}
+
+// Each setting is read from the store, applied, shown checked in the submenu, and stored when
+// chosen there.
+void TestDisplay::settingsFromStoreAndMenu()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, chosen);
+    QFETCH(QString, look);
+    QFETCH(QStringList, checked);
+    QFETCH(QStringList, stored);
+
+    ClockFixture clock;
+    if (!file.isEmpty())
+        clock.store.writeFile(file);
+    ClockWindow &form = clock.start();
+    form.show();
+    clock.tickAt({10, 9, 30});
+    const ModalWatcher watcher;
+    for (const QString &name : chosen.split(u',', Qt::SkipEmptyParts)) {
+        emit form.menu()->aboutToShow();
+        QAction *item = form.displayMenu()->findChild<QAction *>(name);
+        QVERIFY2(item, qPrintable(name));
+        item->trigger();
+    }
+    QCOMPARE(lookOf(form), look);
+    checked.sort();
+    QCOMPARE(checkedItems(form), checked);
+    form.saveSettings();
+    clock.store.forgetParsedCopy();
+    QStringList keys;
+    for (const QString &value : stored)
+        keys << value.section(u'=', 0, 0);
+    QCOMPARE(storedValues(clock.store.fileName(), keys), stored);
+    // Turning click-through on from the menu says first, where there is no tray (as offscreen),
+    // how to turn it off.
+    const bool toldHowBack = chosen == "displayClickThroughAction" && look.endsWith("through 1");
+    QCOMPARE(watcher.boxes.size(), toldHowBack ? 1 : 0);
+    if (toldHowBack)
+        QVERIFY(watcher.boxes.constFirst().text.contains("velmora --click-through=off"));
+}
+
+void TestDisplay::largerClockIsDrawnAsAtALargerRatio_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("100") << 100;
+    QTest::newRow("150") << 150;
+    QTest::newRow("200") << 200;
+    QTest::newRow("300") << 300;
+}
+
+// What the window shows at a size is, pixel for pixel, the clock drawn at that many times the
+// screen's ratio: hands, dial and picture alike.
+void TestDisplay::largerClockIsDrawnAsAtALargerRatio()
+{
+    QFETCH(int, size);
+    ClockFixture clock;
+    const QString picture = clock.makePicture("picture.bmp", Qt::darkCyan, {40, 30});
+    clock.store.writeFile("[Display]\nSize=" + QByteArray::number(size) + "\n[Locate]\nMoji=1\nMColor=2\nColor=255\n"
+                          + "Files=1\nFile1=" + picture.toUtf8() + "\nCenter=1\n");
+    ClockWindow &form = clock.start();
+    clock.tickAt({10, 9, 31}); // a second other than the start's, so that the tick draws
+    const qreal ratio = size / 100.0;
+    const int side = qRound(128 * ratio);
+    QCOMPARE(form.size(), QSize(side, side));
+
+    Settings settings;
+    SettingsStore::load(settings);
+    const ImageList colourDials = Artwork::colourDials();
+    const ImageList originalDials = Artwork::originalDials();
+    const PlacedPicture placed = PictureDecoder::decode(picture, ClockRenderer::placement(settings),
+                                                        ClockRenderer::deviceSide(ratio));
+    const QImage expected = ClockRenderer::render(settings, {10, 9, 31}, placed, {colourDials, originalDials}, ratio);
+    QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(side, side));
+    shown.setDevicePixelRatio(1);
+    QImage drawn = expected.convertToFormat(QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(1);
+    QCOMPARE(shown, drawn);
+}
+
+void TestDisplay::commandLineChangeAppliesAndIsStored()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start("FormStyle=1\n");
+    form.show();
+    const ModalWatcher watcher;
+    // Size, shape, opacity, below, click-through.
+    form.applyDisplayChange({200, 1, 60, 1, 1});
+    QCOMPARE(lookOf(form), "side 256x256 face 256 round opacity 60 top 0 below 1 through 1");
+    // The command line is the way back: it doesn't tell of itself.
+    QCOMPARE(watcher.boxes.size(), 0);
+    clock.store.forgetParsedCopy();
+    QCOMPARE(storedValues(clock.store.fileName(),
+                          {"Display/Size", "Display/Shape", "Display/Opacity", "Display/Below", "Display/ClickThrough",
+                           "Locate/FormStyle"}),
+             (QStringList{"Display/Size=200", "Display/Shape=1", "Display/Opacity=60", "Display/Below=1",
+                          "Display/ClickThrough=1", "Locate/FormStyle=0"}));
+
+    form.applyDisplayChange({100, {}, {}, {}, 0});
+    QCOMPARE(lookOf(form), "side 128x128 face 128 round opacity 60 top 0 below 1 through 0");
+}
+
+// A clock that showed only its right part on the screen would be wholly off it once smaller: it
+// comes back to the screen's edge, and the store keeps the place the user left it at.
+void TestDisplay::smallerClockWhollyOffTheScreenComesBack()
+{
+    ClockFixture clock;
+    clock.store.writeFile("[Display]\nSize=300\n[Locate]\nLeft=-150\nTop=40\n");
+    ClockWindow &form = clock.start();
+    form.show();
+    QCOMPARE(form.pos(), QPoint(-150, 40)); // 234 of its 384 pixels show
+    form.setSizePercent(150);
+    QCOMPARE(form.pos(), QPoint(-150, 40)); // 192 wide: still 42 show
+    form.setSizePercent(100);
+    QCOMPARE(form.geometry(), QRect(0, 40, 128, 128));
+    clock.store.forgetParsedCopy();
+    QCOMPARE(storedValues(clock.store.fileName(), {"Locate/Left", "Locate/Top", "Display/Size"}),
+             (QStringList{"Locate/Left=-150", "Locate/Top=40", "Display/Size=100"}));
+}
+
+void TestDisplay::hoverTellsDateAndTime()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(64, 64), form.mapToGlobal(QPoint(64, 64)));
+    QApplication::sendEvent(&form, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    // Long form in the user's locale (Japanese here): the weekday and the seconds are in it.
+    QVERIFY2(QToolTip::text().startsWith(date), qPrintable(QToolTip::text()));
+    QVERIFY2(QToolTip::text().contains("曜日") && QToolTip::text().contains("秒"), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
+}
+
+void TestDisplay::accessibleNameIsTheTimeAndDescriptionAddsTheDate()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    clock.tickAt({10, 9, 30});
+    const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Clock);
+    QCOMPARE(accessible->text(QAccessible::Name), "10時09分30秒");
+    QCOMPARE(accessible->text(QAccessible::Description),
+             QLocale().toString(QDate::currentDate(), QLocale::LongFormat) + " 10時09分30秒");
+}
+
+QTEST_MAIN(TestDisplay)
+#include "tst_display.moc"
