@@ -55,6 +55,9 @@ public:
         if (m_paths.contains(path))
             return;
         m_paths.insert(path);
+        // The first look answers a question that is waiting; the watches, slower to set, come
+        // after it, and a second look sees what changed in between.
+        look(path);
         rewatch();
         look(path);
         keepLookingIfNeeded();
@@ -92,6 +95,7 @@ private:
     {
         const Known known = m_look(path);
         m_needsLooks[path] = !known.isFile || !known.watchFollows;
+        m_shared->looksAgain = lookingNeeded(); // told before a waiting question goes on
         {
             const QMutexLocker lock(&m_shared->mutex);
             m_shared->known[path] = known;
@@ -103,14 +107,18 @@ private:
         emit looked(path, known);
     }
 
+    bool lookingNeeded() const
+    {
+        return std::any_of(m_needsLooks.cbegin(), m_needsLooks.cend(), [](bool needed) { return needed; });
+    }
+
     void keepLookingIfNeeded()
     {
-        const bool needed = std::any_of(m_needsLooks.cbegin(), m_needsLooks.cend(), [](bool n) { return n; });
+        const bool needed = lookingNeeded();
         if (needed && !m_timer->isActive())
             m_timer->start();
         else if (!needed)
             m_timer->stop();
-        m_shared->looksAgain = needed;
     }
 
     // Watches each file and every folder of its path that exists. Set anew each time, as a watch
