@@ -75,6 +75,7 @@ void TestOriginalDialDialog::form()
     OriginalDialDialog dialog(Settings{}, Artwork::originalDials());
     QCOMPARE(dialog.windowTitle(), "オリジナル文字盤");
     QCOMPARE(dialog.size(), QSize(544, 231));
+    dialog.show(); // placed as it opens
     QCOMPARE(dialog.pos(),
              ScreenPlace::placedOn(QRect(OriginalDialDialog::DesignedPlace, dialog.size()),
                                    QGuiApplication::primaryScreen()->availableGeometry()));

@@ -44,6 +44,7 @@ signals:
     void userDialChanged(const ImageList &dials, const QString &file, qint32 mask);
 
 protected:
+    void placeOn(const QScreen &screen) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
