@@ -63,16 +63,6 @@ void OriginalDialDialog::placeOn(const QScreen &screen)
     move(ScreenPlace::placedOn(QRect(DesignedPlace, size()), screen.availableGeometry()));
 }
 
-QStringList OriginalDialDialog::nameFilters()
-{
-    return {nameFilter(
-                tr("すべてのﾌｧｲﾙ"),
-                {QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"), QStringLiteral("*.wmf")}),
-            nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}), nameFilter(tr("ｱｲｺﾝ"), {QStringLiteral("*.ico")}),
-            nameFilter(tr("ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.emf")}),
-            nameFilter(tr("ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.wmf")})};
-}
-
 void OriginalDialDialog::showPreview(int dial)
 {
     // At the screen's resolution, scaled as the clock scales its dial, rather than enlarged by the
@@ -113,7 +103,7 @@ void OriginalDialDialog::removeUserDials()
 
 void OriginalDialDialog::loadUserDial()
 {
-    const QString path = choosePictureFile(this, nameFilters());
+    const QString path = choosePictureFile(this);
     if (path.isEmpty())
         return;
     removeUserDials();
