@@ -75,7 +75,7 @@ QRect textRoom(const QAbstractButton *button)
     option.initFrom(button);
     option.text = button->text();
     const QStyle::SubElement element = qobject_cast<const QCheckBox *>(button) ? QStyle::SE_CheckBoxContents
-        : qobject_cast<const QRadioButton *>(button)                          ? QStyle::SE_RadioButtonContents
+        : qobject_cast<const QRadioButton *>(button)                           ? QStyle::SE_RadioButtonContents
                                                                                : QStyle::SE_PushButtonContents;
     return button->style()->subElementRect(element, &option, button);
 }
@@ -156,7 +156,8 @@ void TestDialogForms::everyTextShowsWhole()
         if (qobject_cast<const QPushButton *>(widget)) {
             // A push button's hint has the style's least width, which the forms' buttons are below.
             const QRect room = textRoom(static_cast<const QAbstractButton *>(widget));
-            QVERIFY2(room.width() >= textSize.width() && room.height() >= textSize.height(), qPrintable(describe(widget)));
+            QVERIFY2(room.width() >= textSize.width() && room.height() >= textSize.height(),
+                     qPrintable(describe(widget)));
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
             // The hint's height pads the text beyond the forms' designed 17 pixels: the text's own
             // height is what must fit there.
@@ -197,8 +198,8 @@ void TestDialogForms::everyTextShowsWhole()
         const QStyle *groupStyle = group->style();
         const QRect frame = groupStyle->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
         const QRect caption = groupStyle->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
-        const QRect contents =
-            groupStyle->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+        const QRect contents = groupStyle->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents,
+                                                          group);
         // The caption on the frame's top line, in from the window's left edge, and whole.
         QVERIFY2(caption.top() < frame.top() && frame.top() < caption.bottom(), qPrintable(group->objectName()));
         QVERIFY2(group->mapTo(dialog.get(), caption.topLeft()).x() > 0, qPrintable(group->objectName()));
