@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -120,7 +121,7 @@ Texts shownTexts()
         AboutDialog about;
         addWidgetTexts(texts, QStringLiteral("AboutDialog"), &about);
     }
-    const QStringList filters = PictureListDialog::nameFilters() + OriginalDialDialog::nameFilters();
+    const QStringList filters = pictureNameFilters();
     for (int i = 0; i < filters.size(); ++i)
         texts.insert(QStringLiteral("filter/%1").arg(i), filters[i]);
 
@@ -190,7 +191,7 @@ Texts fileChooserTexts()
                          files->headerData(column, Qt::Horizontal).toString());
         chooser->reject();
     });
-    choosePictureFile(nullptr, PictureListDialog::nameFilters());
+    choosePictureFile(nullptr);
     return texts;
 }
 
@@ -227,6 +228,8 @@ private slots:
     void cleanup();
     void texts_data();
     void texts();
+    void iconButtonsSayWhatTheyDo_data();
+    void iconButtonsSayWhatTheyDo();
     void fileChooser_data();
     void fileChooser();
 
@@ -240,7 +243,7 @@ void TestLanguages::initTestCase()
     // Some texts that were written in Japanese, so that the comparisons below compare something.
     QCOMPARE(m_source.value("menu/-1"), "終了");
     QCOMPARE(m_source.value("OptionsDialog/optionGroup/title"), "オプション");
-    QCOMPARE(m_source.value("filter/0"), "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)");
+    QVERIFY(m_source.value("filter/0").startsWith("すべての画像 (*.bmp "));
     QCOMPARE(m_source.value("pictureGone/0/text"), "指定されたファイルが存在しません。");
     QCOMPARE(m_source.value("unreadable/0/text"), "画像ファイルを読み込めません。\n<folder>/broken.bmp");
     QCOMPARE(m_source.value("clock/accessibleName"), "10時00分30秒");
@@ -284,9 +287,39 @@ void TestLanguages::texts()
           "AboutDialog/versionLabel/text", "failedSave/0/caption"})
         QCOMPARE(shown.value(kept), m_source.value(kept));
     QCOMPARE(shown.value("menu/-1"), "Quit");
-    QCOMPARE(shown.value("filter/0"), "Bitmaps (*.bmp)");
+    QVERIFY(shown.value("filter/0").startsWith("All pictures (*.bmp "));
+    QCOMPARE(shown.value("filter/1"), "BMP pictures (*.bmp)");
     QCOMPARE(shown.value("clock/accessibleName"), "10:00:30");
     QCOMPARE(shown.value("HandColourDialog/colour7/text"), "Dark grey");
+    QCOMPARE(shown.value("HandColourDialog/colourGroup/title"), "Hand colour");
+    QCOMPARE(shown.value("DialColourDialog/colourGroup/title"), "Dial colour");
+}
+
+void TestLanguages::iconButtonsSayWhatTheyDo_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("ja_JP.UTF-8") << "ja_JP.UTF-8";
+    QTest::newRow("en_US.UTF-8") << "en_US.UTF-8";
+}
+
+void TestLanguages::iconButtonsSayWhatTheyDo()
+{
+    QFETCH(QString, locale);
+    installTranslations(*qApp, QLocale(locale));
+    ClockFixture clock;
+    clock.start();
+    PictureListDialog pictures(clock.settings);
+    OriginalDialDialog dials(clock.settings, Artwork::originalDials());
+    QList<QToolButton *> buttons = pictures.findChildren<QToolButton *>() + dials.findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 14); // browse and clear for six rows; load and clear a dial
+    for (const QToolButton *button : buttons) {
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->icon().isNull());
+        // The words a screen reader says, in the user's language.
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        QCOMPARE(button->toolTip(), button->accessibleName());
+        QCOMPARE(hasJapanese(button->toolTip()), locale.startsWith("ja"));
+    }
 }
 
 void TestLanguages::fileChooser_data()

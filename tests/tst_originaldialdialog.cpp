@@ -56,7 +56,7 @@ static void load(OriginalDialDialog &dialog, const QString &path)
 {
     const ChooserAnswers chooser({path});
     click(dialog.ui->loadButton);
-    QCOMPARE(chooser.asked, QList<QStringList>{OriginalDialDialog::nameFilters()});
+    QCOMPARE(chooser.asked, QList<QStringList>{pictureNameFilters()});
 }
 
 // A dial of the user's: a red mark at (10, 10) on `background`, 128 pixels wide per tile.
@@ -75,6 +75,7 @@ void TestOriginalDialDialog::form()
     OriginalDialDialog dialog(Settings{}, Artwork::originalDials());
     QCOMPARE(dialog.windowTitle(), "オリジナル文字盤");
     QCOMPARE(dialog.size(), QSize(544, 231));
+    dialog.show(); // placed as it opens
     QCOMPARE(dialog.pos(),
              ScreenPlace::placedOn(QRect(OriginalDialDialog::DesignedPlace, dialog.size()),
                                    QGuiApplication::primaryScreen()->availableGeometry()));
@@ -91,8 +92,6 @@ void TestOriginalDialDialog::form()
         QCOMPARE(dialog.previews[dial]->parentWidget()->geometry(), QRect(panelLefts[dial], 0, 136, 136));
         QCOMPARE(dialog.choices[dial]->pos(), QPoint(panelLefts[dial] + 8, 144));
     }
-    QCOMPARE(OriginalDialDialog::nameFilters().size(), 5);
-    QVERIFY(OriginalDialDialog::nameFilters().first().startsWith("すべてのﾌｧｲﾙ"));
 
     // The three built-in dials on white; no user dial, so the fourth preview is empty.
     const QImage disc = dialog.previews[0]->pixmap().toImage();

@@ -94,11 +94,6 @@ void TestPictureListDialog::form()
     QCOMPARE(names.size(), 3 * MaxPictures);
     QCOMPARE(dialog.ui->okButton->text(), "OK");
     QCOMPARE(dialog.ui->cancelButton->text(), "キャンセル");
-    const QStringList filters = PictureListDialog::nameFilters();
-    QCOMPARE(filters.first(), "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)");
-    QVERIFY(filters.at(1).contains("*.png"));
-    QVERIFY(filters.at(1).contains("*.jpg"));
-    QVERIFY(!filters.at(1).contains("*.bmp"));
 }
 
 void TestPictureListDialog::filling_data()
@@ -132,7 +127,7 @@ void TestPictureListDialog::pickWithTheChooser()
 
     const ChooserAnswers chooser({picture, QString()});
     click(dialog.ui->browse6);
-    QCOMPARE(chooser.asked.value(0), PictureListDialog::nameFilters());
+    QCOMPARE(chooser.asked.value(0), pictureNameFilters());
     QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
 
     // The chooser starts from the file chosen last; cancelling it changes nothing.

@@ -249,7 +249,7 @@ velmora --click-through=off</translation>
     <name>DialColourDialog</name>
     <message>
         <source>針の色</source>
-        <translation>Hand colour</translation>
+        <translation>Dial colour</translation>
     </message>
     <message>
         <source>適用</source>
@@ -333,26 +333,6 @@ velmora --click-through=off</translation>
         <source>選択ファイルの消去</source>
         <translation>Remove the dial face from a file</translation>
     </message>
-    <message>
-        <source>すべてのﾌｧｲﾙ</source>
-        <translation>All supported files</translation>
-    </message>
-    <message>
-        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
-        <translation>Bitmaps</translation>
-    </message>
-    <message>
-        <source>ｱｲｺﾝ</source>
-        <translation>Icons</translation>
-    </message>
-    <message>
-        <source>ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ</source>
-        <translation>Enhanced metafiles</translation>
-    </message>
-    <message>
-        <source>ﾒﾀﾌｧｲﾙ</source>
-        <translation>Metafiles</translation>
-    </message>
 </context>
 <context>
     <name>HandColourDialog</name>
@@ -432,6 +412,21 @@ velmora --click-through=off</translation>
     <message>
         <source>画像が空です。</source>
         <translation>The picture is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureChooser</name>
+    <message>
+        <source>%1 画像</source>
+        <translation>%1 pictures</translation>
+    </message>
+    <message>
+        <source>すべての画像</source>
+        <translation>All pictures</translation>
+    </message>
+    <message>
+        <source>すべてのファイル</source>
+        <translation>All files</translation>
     </message>
 </context>
 <context>
@@ -515,14 +510,6 @@ velmora --click-through=off</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
-        <translation>Bitmaps</translation>
-    </message>
-    <message>
-        <source>その他の画像</source>
-        <translation>Other pictures</translation>
     </message>
 </context>
 <context>

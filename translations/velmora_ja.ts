@@ -263,26 +263,6 @@
         <source>選択ファイルの消去</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>すべてのﾌｧｲﾙ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ｱｲｺﾝ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ﾒﾀﾌｧｲﾙ</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>HandColourDialog</name>
@@ -361,6 +341,21 @@
     </message>
     <message>
         <source>画像が空です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureChooser</name>
+    <message>
+        <source>%1 画像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>すべての画像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>すべてのファイル</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -444,14 +439,6 @@
     </message>
     <message>
         <source>キャンセル</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ﾋﾞｯﾄﾏｯﾌﾟ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>その他の画像</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,7 +10,6 @@
 void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPushButton *finishButton,
                                 QPushButton *cancelButton)
 {
-    finishForm(group);
     colours = new QButtonGroup(this);
     for (int index = 0; index < int(ColourTable.size()); ++index) {
         auto *button = group->findChild<QRadioButton *>(QStringLiteral("colour%1").arg(index));
@@ -18,6 +17,7 @@ void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPus
         button->setText(colourCaption(index));
         colours->addButton(button, index);
     }
+    finishForm(group); // once the captions are there, so that each has room
 
     // Checking a button from code counts as choosing it, as a click does.
     connect(colours, &QButtonGroup::idToggled, this, [this](int index, bool checked) {

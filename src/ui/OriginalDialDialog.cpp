@@ -5,10 +5,8 @@
 #include "art/Artwork.h"
 #include "core/ScreenPlace.h"
 #include "core/Settings.h"
-#include "ui/FormFont.h"
 #include "ui/PictureChooser.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 
 namespace {
@@ -23,22 +21,17 @@ OriginalDialDialog::OriginalDialDialog(const Settings &settings, const ImageList
     , m_dials(originalDials)
     , m_mask(settings.userDialMask)
 {
-    // Not a fixed dialog but an ordinary window, which can be resized and maximised. Not minimised:
-    // the window manager would take the clock, which is off the task bar, along with it.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    // Not a fixed dialog: it can be resized and maximised. Not minimised: the window manager would
+    // take the clock, which is off the task bar, along with it. Still a dialog to the window
+    // system, since X11 makes only dialogs, tools and the like transient for their owner.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
-    setFont(formFont());
-    widenToCaptions(this);
-    // A place of its own, not centred: there when it fits on the screen, else wholly on it.
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    move(ScreenPlace::placedOn(QRect(DesignedPlace, size()), screen->availableGeometry()));
+    finishForm(nullptr);
     previews = {ui->face0Preview, ui->face1Preview, ui->face2Preview, ui->face3Preview};
     choices = {ui->face0Choice, ui->face1Choice, ui->face2Choice, ui->face3Choice};
     ui->loadButton->setIcon(QIcon(Artwork::loadGlyph()));
     ui->clearButton->setIcon(QIcon(Artwork::eraseGlyph()));
-    ui->okButton->setAutoDefault(false); // nothing is the default button
-    ui->cancelButton->setAutoDefault(false);
     for (QLabel *preview : previews)
         preview->installEventFilter(this);
 
@@ -63,14 +56,11 @@ OriginalDialDialog::OriginalDialDialog(const Settings &settings, const ImageList
 
 OriginalDialDialog::~OriginalDialDialog() = default;
 
-QStringList OriginalDialDialog::nameFilters()
+void OriginalDialDialog::placeOn(const QScreen &screen)
 {
-    return {nameFilter(
-                tr("すべてのﾌｧｲﾙ"),
-                {QStringLiteral("*.bmp"), QStringLiteral("*.ico"), QStringLiteral("*.emf"), QStringLiteral("*.wmf")}),
-            nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}), nameFilter(tr("ｱｲｺﾝ"), {QStringLiteral("*.ico")}),
-            nameFilter(tr("ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.emf")}),
-            nameFilter(tr("ﾒﾀﾌｧｲﾙ"), {QStringLiteral("*.wmf")})};
+    // A place of its own, not centred: there when it fits on the screen, else wholly on it. The
+    // designed place is the frame's corner.
+    move(ScreenPlace::placedOn(QRect(DesignedPlace, size()), screen.availableGeometry()));
 }
 
 void OriginalDialDialog::showPreview(int dial)
@@ -113,7 +103,7 @@ void OriginalDialDialog::removeUserDials()
 
 void OriginalDialDialog::loadUserDial()
 {
-    const QString path = choosePictureFile(this, nameFilters());
+    const QString path = choosePictureFile(this);
     if (path.isEmpty())
         return;
     removeUserDials();

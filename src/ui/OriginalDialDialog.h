@@ -37,13 +37,11 @@ public:
     std::optional<qint32> chosenDial() const;
     const ImageList &dials() const { return m_dials; }
 
-    // The chooser's filters: bitmaps, icons and metafiles.
-    static QStringList nameFilters();
-
 signals:
     void userDialChanged(const ImageList &dials, const QString &file, qint32 mask);
 
 protected:
+    void placeOn(const QScreen &screen) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,11 +1,26 @@
 #include "ui/PictureChooser.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QMap>
+#include <QSet>
 
 namespace {
 
 PictureChooser replacement;
+
+// A filter entry of the file chooser: the description, then the patterns in brackets, which Qt
+// separates with spaces.
+QString nameFilter(const QString &description, const QStringList &patterns)
+{
+    return QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
+}
+
+QString pattern(const QByteArray &format)
+{
+    return QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+}
 
 } // namespace
 
@@ -14,37 +29,62 @@ void replacePictureChooser(PictureChooser chooser)
     replacement = std::move(chooser);
 }
 
-QString choosePictureFile(QWidget *parent, const QStringList &nameFilters, const QString &start)
+QStringList pictureNameFilters()
 {
+    // The reader's formats by MIME type, so that the names of one format (jpg and jpeg) make one
+    // entry, named by the longest of them. A format of no MIME type is an entry of its own.
+    QMap<QString, QStringList> formats; // name -> patterns
+    QSet<QByteArray> named;
+    for (const QByteArray &mimeType : QImageReader::supportedMimeTypes()) {
+        if (mimeType.isEmpty())
+            continue;
+        QStringList patterns;
+        QByteArray name;
+        for (const QByteArray &format : QImageReader::imageFormatsForMimeType(mimeType)) {
+            patterns << pattern(format);
+            named << format.toLower();
+            if (format.size() > name.size())
+                name = format;
+        }
+        if (!patterns.isEmpty())
+            formats[QString::fromLatin1(name).toUpper()] << patterns;
+    }
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        if (!named.contains(format.toLower()))
+            formats[QString::fromLatin1(format).toUpper()] << pattern(format);
+    }
+
+    QStringList every;
+    QStringList entries;
+    for (auto it = formats.begin(); it != formats.end(); ++it) {
+        it->sort();
+        it->removeDuplicates();
+        every << *it;
+        entries << nameFilter(QCoreApplication::translate("PictureChooser", "%1 画像").arg(it.key()), *it);
+    }
+    every.sort();
+    every.removeDuplicates();
+    entries.prepend(nameFilter(QCoreApplication::translate("PictureChooser", "すべての画像"), every));
+    entries << nameFilter(QCoreApplication::translate("PictureChooser", "すべてのファイル"), {QStringLiteral("*")});
+    return entries;
+}
+
+QString choosePictureFile(QWidget *parent, const QString &start)
+{
+    const QStringList filters = pictureNameFilters();
     if (replacement)
-        return replacement(nameFilters, start);
+        return replacement(filters, start);
     QFileDialog chooser(parent);
     // Qt's own dialog, never a desktop's: its texts come from the Qt translations the program loaded,
     // so that it speaks the program's language, filters included.
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    chooser.setNameFilters(nameFilters);
+    chooser.setNameFilters(filters);
+    chooser.selectNameFilter(filters.constFirst());
     if (!start.isEmpty())
         chooser.selectFile(start);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};
     return chooser.selectedFiles().constFirst();
-}
-
-QString otherPictureFormatsFilter(const QString &description, const QStringList &except)
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
-        if (!except.contains(suffix))
-            patterns << QStringLiteral("*.") + suffix;
-    }
-    return nameFilter(description, patterns);
-}
-
-QString nameFilter(const QString &description, const QStringList &patterns)
-{
-    // Qt separates the patterns of one entry with spaces.
-    return QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
 }

@@ -42,12 +42,6 @@ PictureListDialog::PictureListDialog(const Settings &settings, QWidget *parent)
 
 PictureListDialog::~PictureListDialog() = default;
 
-QStringList PictureListDialog::nameFilters()
-{
-    return {nameFilter(tr("ﾋﾞｯﾄﾏｯﾌﾟ"), {QStringLiteral("*.bmp")}),
-            otherPictureFormatsFilter(tr("その他の画像"), {QStringLiteral("bmp")})};
-}
-
 PictureRows PictureListDialog::pictures() const
 {
     PictureRows rows;
@@ -64,7 +58,7 @@ void PictureListDialog::showRows(const PictureRows &rows)
 
 void PictureListDialog::browse(int row)
 {
-    const QString path = choosePictureFile(this, nameFilters(), m_lastChosen);
+    const QString path = choosePictureFile(this, m_lastChosen);
     if (path.isEmpty())
         return;
     m_lastChosen = path;

@@ -28,9 +28,6 @@ public:
 
     PictureRows pictures() const;
 
-    // The file chooser's filters: bitmaps first, then every other format that the clock reads.
-    static QStringList nameFilters();
-
 private:
     void browse(int row);
     void clear(int row);

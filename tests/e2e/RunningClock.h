@@ -27,6 +27,17 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Where the X server has a window's client area, on the screen.
+inline QRect windowGeometry(const QString &window)
+{
+    const QString info = run("xwininfo", {"-id", window});
+    const auto number = [&info](const QString &label) {
+        const qsizetype at = info.indexOf(label);
+        return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+}
+
 QString xdotool(const QStringList &arguments)
 {
     return run("xdotool", arguments);
@@ -165,16 +176,7 @@ public:
         return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::CrashExit;
     }
 
-    QRect geometry() const
-    {
-        const QString info = run("xwininfo", {"-id", window});
-        const auto number = [&info](const QString &label) {
-            const qsizetype at = info.indexOf(label);
-            return at < 0 ? -1 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
-        };
-        return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                number("Height:")};
-    }
+    QRect geometry() const { return windowGeometry(window); }
 
     QString property(const QString &name) const { return run("xprop", {"-id", window, name}); }
 

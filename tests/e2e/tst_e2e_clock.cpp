@@ -316,12 +316,8 @@ void TestEndToEndClock::showsTheRedDialUnderTheHands()
 // Clicks at (x, y) of a window's client area.
 static void clickIn(const QString &window, int x, int y)
 {
-    const QString info = run("xwininfo", {"-id", window});
-    const auto number = [&info](const QString &label) {
-        return info.mid(info.indexOf(label) + label.size()).section('\n', 0, 0).trimmed().toInt();
-    };
-    xdotool({"mousemove", QString::number(number("Absolute upper-left X:") + x),
-             QString::number(number("Absolute upper-left Y:") + y), "click", "1"});
+    const QPoint at = windowGeometry(window).topLeft() + QPoint(x, y);
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     QTest::qWait(150);
 }
 
@@ -362,6 +358,8 @@ void TestEndToEndClock::stayOnTopFromTheOptions()
     QCOMPARE(transientFor.section("# ", 1).toULong(nullptr, 16), clock.window.toULong());
     const QString dialogState = run("xprop", {"-id", dialog, "_NET_WM_STATE"});
     QVERIFY2(dialogState.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(dialogState));
+    // In the middle of the 1024 × 768 screen, not over the clock.
+    QCOMPARE(windowGeometry(dialog), QRect((1024 - 258) / 2, (768 - 205) / 2, 258, 205));
     clickIn(dialog, 8 + 20, 104 + 8);  // 常に前に表示
     clickIn(dialog, 8 + 37, 176 + 12); // OK
     QTest::qWait(500);
