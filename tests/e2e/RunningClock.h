@@ -138,7 +138,8 @@ public:
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < milliseconds) {
-            QStringList found = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^" + title + "$"})
+            // --all: xdotool otherwise takes a window that meets either condition.
+            QStringList found = xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^" + title + "$"})
                                     .split('\n', Qt::SkipEmptyParts);
             found.removeAll(window);
             if (!found.isEmpty())
