@@ -130,20 +130,23 @@ public:
     {
         // A clock started again may get the window id of the one before it.
         window.clear();
-        window = waitForWindow("Velmora", 30000); // a first start on a busy machine is slow
+        // A first start on a busy machine is slow; a tray icon of the program may show first.
+        window = waitForWindow("Velmora", 30000, true);
         return !window.isEmpty();
     }
 
-    // Waits for a window of the program titled `title` other than the clock, and returns it.
-    QString waitForWindow(const QString &title, int milliseconds = 5000) const
+    // Waits for a window of the program titled `title` other than the clock, and returns it. Unless
+    // `titled`, any window of the program will do: xdotool takes a window that meets either
+    // condition, and the dialog of a FIFO found at start is only found so.
+    QString waitForWindow(const QString &title, int milliseconds = 5000, bool titled = false) const
     {
+        QStringList search{"search", "--onlyvisible", "--pid", pid(), "--name", "^" + title + "$"};
+        if (titled)
+            search.insert(1, "--all");
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < milliseconds) {
-            // --all: xdotool otherwise takes a window that meets either condition.
-            QStringList found = xdotool(
-                                    {"search", "--all", "--onlyvisible", "--pid", pid(), "--name", "^" + title + "$"})
-                                    .split('\n', Qt::SkipEmptyParts);
+            QStringList found = xdotool(search).split('\n', Qt::SkipEmptyParts);
             found.removeAll(window);
             if (!found.isEmpty())
                 return found.first();

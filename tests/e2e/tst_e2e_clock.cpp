@@ -860,12 +860,13 @@ public:
     }
 
     // Waits until the tray owns the screen's tray selection, which is what Qt asks of the desktop
-    // to tell whether it has a tray.
+    // to tell whether it has a tray, and shows on the screen, the window manager done with it.
     bool waitForTray()
     {
         QElapsedTimer waited;
         waited.start();
-        while (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        while (!QSystemTrayIcon::isSystemTrayAvailable()
+               || xdotool({"search", "--onlyvisible", "--class", "trayer"}).isEmpty()) {
             if (m_process.state() == QProcess::NotRunning || waited.elapsed() > 10000)
                 return false;
             QTest::qWait(100);
@@ -905,7 +906,7 @@ void TestEndToEndClock::trayIconCarriesTheMenu()
     QVERIFY(clock.start("10:09:30"));
     QVERIFY2(waitForSetting(clock, "ClickThrough", true), "read from the store");
     QTRY_COMPARE_WITH_TIMEOUT(tray.embedded(clock.pid()).size(), 1, 5000);
-    QVERIFY2(clock.waitForWindow("Velmora", 1000).isEmpty(), "a message with a tray to reach the menu from");
+    QVERIFY2(clock.waitForWindow("Velmora", 1000, true).isEmpty(), "a message with a tray to reach the menu from");
 
     // A right-click on the icon opens the menu; from it, clicks stop passing through.
     const QString icon = tray.embedded(clock.pid()).first();
@@ -921,7 +922,7 @@ void TestEndToEndClock::trayIconCarriesTheMenu()
     clock.clickFace({64, 64}, {"click", "3"});
     QTest::qWait(500);
     xdotool(QStringList{"key", "--delay", "150"} + ToClickThrough + QStringList{"Return"});
-    QVERIFY2(clock.waitForWindow("Velmora", 2000).isEmpty(), "a message with a tray to reach the menu from");
+    QVERIFY2(clock.waitForWindow("Velmora", 2000, true).isEmpty(), "a message with a tray to reach the menu from");
     QTRY_COMPARE_WITH_TIMEOUT(tray.embedded(clock.pid()).size(), 1, 5000);
     QVERIFY2(waitForSetting(clock, "ClickThrough", true), "turned on from the face's menu");
 }
