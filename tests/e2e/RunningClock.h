@@ -60,6 +60,8 @@ bool waitForWindowManager()
 // separators. Then バージョン, 表示 and ログイン時に起動 come before オプション.
 const QStringList ToOptions{"Up", "Up", "Up", "Up", "Up"};
 const QStringList ToDisplay{"Up", "Up", "Up"};
+// In 表示, Right opens the submenu on its first entry; クリックを透過 is the fifth.
+const QStringList ToClickThrough = ToDisplay + QStringList{"Right", "Down", "Down", "Down", "Down"};
 
 class RunningClock
 {
@@ -82,6 +84,7 @@ public:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString storeFile() const { return m_dir.filePath("Kestrune/0021.conf"); }
+    QString pid() const { return QString::number(m_process.processId()); }
 
     bool start(const QString &time, const QStringList &moreEnvironment = {})
     {
@@ -127,19 +130,23 @@ public:
     {
         // A clock started again may get the window id of the one before it.
         window.clear();
-        window = waitForWindow("Velmora", 30000); // a first start on a busy machine is slow
+        // A first start on a busy machine is slow; a tray icon of the program may show first.
+        window = waitForWindow("Velmora", 30000, true);
         return !window.isEmpty();
     }
 
-    // Waits for a window of the program titled `title` other than the clock, and returns it.
-    QString waitForWindow(const QString &title, int milliseconds = 5000) const
+    // Waits for a window of the program titled `title` other than the clock, and returns it. Unless
+    // `titled`, any window of the program will do: xdotool takes a window that meets either
+    // condition, and the dialog of a FIFO found at start is only found so.
+    QString waitForWindow(const QString &title, int milliseconds = 5000, bool titled = false) const
     {
-        const QString pid = QString::number(m_process.processId());
+        QStringList search{"search", "--onlyvisible", "--pid", pid(), "--name", "^" + title + "$"};
+        if (titled)
+            search.insert(1, "--all");
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < milliseconds) {
-            QStringList found = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^" + title + "$"})
-                                    .split('\n', Qt::SkipEmptyParts);
+            QStringList found = xdotool(search).split('\n', Qt::SkipEmptyParts);
             found.removeAll(window);
             if (!found.isEmpty())
                 return found.first();
@@ -257,23 +264,25 @@ public:
     // Escape then closes, as it closes the window manager's menu of a click that went through.
     bool menuOpensOnRightClick() const
     {
-        const QString pid = QString::number(m_process.processId());
-        const auto shown = [&pid] {
-            // The program's own windows: a click that goes through opens the window manager's menu.
-            return xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--classname", "^velmora$"})
-                .split('\n', Qt::SkipEmptyParts)
-                .size();
-        };
         // Away from the clock first, so that no tooltip of its own is counted.
         xdotool({"mousemove", "1023", "767"});
         QTest::qWait(300);
-        const qsizetype before = shown();
+        const qsizetype before = shownWindows();
         clickFace({64, 64}, {"click", "3"});
         QTest::qWait(700);
-        const bool opened = shown() > before;
+        const bool opened = shownWindows() > before;
         xdotool({"key", "Escape"});
         QTest::qWait(300);
         return opened;
+    }
+
+    // How many windows of the program's own show: a click that goes through the clock opens the
+    // window manager's menu instead.
+    qsizetype shownWindows() const
+    {
+        return xdotool({"search", "--all", "--onlyvisible", "--pid", pid(), "--classname", "^velmora$"})
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
     }
 
     QString window;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -129,6 +130,7 @@ private slots:
     void everySecondShowsTheWholeFace();
     void displaySettingFromEveryWay_data();
     void displaySettingFromEveryWay();
+    void trayIconCarriesTheMenu();
 };
 
 namespace {
@@ -789,8 +791,7 @@ void TestEndToEndClock::displaySettingFromEveryWay_data()
                            << "1" << display + QStringList{"Down", "Down", "Down"} << "--below=on"
                            << "--below=off";
     QTest::newRow("click-through") << "ClickThrough"
-                                   << "1" << display + QStringList{"Down", "Down", "Down", "Down"}
-                                   << "--click-through=on"
+                                   << "1" << ToClickThrough << "--click-through=on"
                                    << "--click-through=off";
 }
 
@@ -838,6 +839,92 @@ void TestEndToEndClock::displaySettingFromEveryWay()
     QCOMPARE(QSettings(clock.storeFile(), QSettings::IniFormat).value("Display/" + name).toString(), value);
     QVERIFY(clock.start("10:09:30"));
     QVERIFY2(waitForSetting(clock, name, true), "kept across a restart");
+}
+
+namespace {
+
+// A small XEmbed system tray at the bottom of the test's X server while this lives.
+class Tray
+{
+public:
+    Tray()
+    {
+        m_process.start("trayer",
+                        {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--heighttype", "pixel",
+                         "--height", "24", "--SetDockType", "true"});
+    }
+    ~Tray()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    // Waits until the tray owns the screen's tray selection, which is what Qt asks of the desktop
+    // to tell whether it has a tray, and shows on the screen, the window manager done with it.
+    bool waitForTray()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QSystemTrayIcon::isSystemTrayAvailable()
+               || xdotool({"search", "--onlyvisible", "--class", "trayer"}).isEmpty()) {
+            if (m_process.state() == QProcess::NotRunning || waited.elapsed() > 10000)
+                return false;
+            QTest::qWait(100);
+        }
+        return true;
+    }
+
+    // The windows of the process `pid` that the tray has taken in.
+    QStringList embedded(const QString &pid) const
+    {
+        QString tree;
+        for (const QString &bar : xdotool({"search", "--class", "trayer"}).split('\n', Qt::SkipEmptyParts))
+            tree += run("xwininfo", {"-tree", "-id", bar});
+        QStringList found;
+        for (const QString &window :
+             xdotool({"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts)) {
+            if (tree.contains(QString(" 0x%1 ").arg(window.toULongLong(), 0, 16)))
+                found << window;
+        }
+        return found;
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+// While clicks pass through the clock, a desktop with a tray gets an icon there that carries the
+// clock's menu, and no message on how to undo it.
+void TestEndToEndClock::trayIconCarriesTheMenu()
+{
+    Tray tray;
+    QVERIFY2(tray.waitForTray(), "trayer took no tray selection");
+    RunningClock clock("Left=200\nTop=150\n");
+    QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Display/ClickThrough", "1");
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY2(waitForSetting(clock, "ClickThrough", true), "read from the store");
+    QTRY_COMPARE_WITH_TIMEOUT(tray.embedded(clock.pid()).size(), 1, 5000);
+    QVERIFY2(clock.waitForWindow("Velmora", 1000, true).isEmpty(), "a message with a tray to reach the menu from");
+
+    // A right-click on the icon opens the menu; from it, clicks stop passing through.
+    const QString icon = tray.embedded(clock.pid()).first();
+    const QPoint centre = windowGeometry(icon).center();
+    const qsizetype before = clock.shownWindows();
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
+    QTRY_VERIFY2_WITH_TIMEOUT(clock.shownWindows() > before, "no menu from the tray icon", 3000);
+    xdotool(QStringList{"key", "--delay", "150"} + ToClickThrough + QStringList{"Return"});
+    QVERIFY2(waitForSetting(clock, "ClickThrough", false), "turned off from the tray icon's menu");
+    QTRY_VERIFY2_WITH_TIMEOUT(tray.embedded(clock.pid()).isEmpty(), "the tray icon stayed", 5000);
+
+    // Turned on again from the face's menu: the icon comes back, and still no message.
+    clock.clickFace({64, 64}, {"click", "3"});
+    QTest::qWait(500);
+    xdotool(QStringList{"key", "--delay", "150"} + ToClickThrough + QStringList{"Return"});
+    QVERIFY2(clock.waitForWindow("Velmora", 2000, true).isEmpty(), "a message with a tray to reach the menu from");
+    QTRY_COMPARE_WITH_TIMEOUT(tray.embedded(clock.pid()).size(), 1, 5000);
+    QVERIFY2(waitForSetting(clock, "ClickThrough", true), "turned on from the face's menu");
 }
 
 QTEST_MAIN(TestEndToEndClock)
