@@ -47,11 +47,16 @@ void Settings::applyOptions(const DisplayOptions &options)
     }
     hideHandsAndDial = options.hideHandsAndDial ? 1 : 0;
     centrePicture = options.centrePicture ? 1 : 0;
-    stayOnTop = options.stayOnTop ? 1 : 0;
-    if (options.stayOnTop)
-        below = 0;
+    setStayOnTop(options.stayOnTop);
     hideSecondHand = options.hideSecondHand ? 1 : 0;
     useOriginalDial = options.useOriginalDial ? 1 : 0;
+}
+
+void Settings::setStayOnTop(bool on)
+{
+    stayOnTop = on ? 1 : 0;
+    if (on)
+        below = 0;
 }
 
 void Settings::setBelow(bool on)

@@ -85,5 +85,6 @@ struct Settings
     // the table has it.
     void applyOptions(const DisplayOptions &options);
     // Keeping the clock below other windows and keeping it on top exclude each other.
+    void setStayOnTop(bool on);
     void setBelow(bool on);
 };

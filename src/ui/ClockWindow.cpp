@@ -229,18 +229,10 @@ bool ClockWindow::isStayOnTop() const
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-bool ClockWindow::isBelow() const
-{
-    return windowFlags().testFlag(Qt::WindowStaysOnBottomHint);
-}
-
 void ClockWindow::setStayOnTop(bool onTop)
 {
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (onTop)
-        flags.setFlag(Qt::WindowStaysOnBottomHint, false);
-    switchWindowFlags(flags);
+    m_settings.setStayOnTop(onTop);
+    applyLook();
 }
 
 void ClockWindow::switchWindowFlags(Qt::WindowFlags flags)

@@ -65,7 +65,6 @@ public:
     bool isStayOnTop() const;
     // Stay-on-top and staying below exclude each other: either clears the other.
     void setStayOnTop(bool onTop);
-    bool isBelow() const;
 
     // How the clock sits on the desktop (the "表示" submenu). Each applies at once and is saved.
     void setSizePercent(qint32 percent);
