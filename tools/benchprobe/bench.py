@@ -308,6 +308,8 @@ class Bench:
             # Not a clock: what Qt's own event loop and paint path cost for one small repaint a
             # second.
             "qt-floor": ([self.qt_floor], dict(os.environ), "qtfloor"),
+            # The same at the largest size, where more rows change each second.
+            "qt-floor 384": ([self.qt_floor, "384"], dict(os.environ), "qtfloor"),
             "no client": (None, dict(os.environ), None),
         }
         for program, label in self.options.also:
@@ -695,6 +697,9 @@ def idle_rows(out, idle, also):
     # In the clock's column, though it is not the clock: the floor under any Qt clock.
     compared.append(("qt-floor", "xclock-1",
                      "a bare Qt widget (not the clock) repainting one moving line a second"))
+    compared.append(("qt-floor 384", "xclock-1-384",
+                     "the same bare Qt widget at 384 × 384, its line as long and wide as the "
+                     "clock's hand there"))
     for name, peer, label in compared:
         # A clock that ticks once a minute is counted in wake-ups a minute.
         wakeups = (("wakeups", "wake-ups a minute", 60, 1) if peer == "xclock-60" else

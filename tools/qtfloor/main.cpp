@@ -1,5 +1,6 @@
-// A bare Qt widget that does the least a Qt clock can do: a 128 × 128 frameless window that, just
-// after every second, moves one line like a second hand and repaints the rectangle around its old
+// A bare Qt widget that does the least a Qt clock can do: a square frameless window (128 px, or the
+// side given as the one argument) that, just after every second, moves one line like a second
+// hand, as long and as wide as the clock's at that side, and repaints the rectangle around its old
 // and new places. scripts/bench runs it beside the clock and xclock, to show what Qt's own paint
 // path and event loop cost on the machine, apart from anything the clock does.
 #include <QApplication>
@@ -9,16 +10,18 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 
 class Floor : public QWidget
 {
 public:
-    Floor()
+    explicit Floor(int side)
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+        , m_image(side, side, QImage::Format_RGB32)
     {
-        setFixedSize(128, 128);
+        setFixedSize(side, side);
         m_image.fill(Qt::white);
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -37,12 +40,16 @@ private:
     void tick()
     {
         const QTime now = QTime::currentTime();
-        QLineF hand(64, 64, 64, 19);
+        const qreal scale = m_image.width() / 128.0;
+        QLineF hand(64 * scale, 64 * scale, 64 * scale, 19 * scale);
         hand.setAngle(90 - now.second() * 6);
-        const QRect area = QRectF(hand.p1(), hand.p2()).normalized().toAlignedRect().adjusted(-1, -1, 1, 1);
+        const int margin = qCeil(scale);
+        const QRect area =
+            QRectF(hand.p1(), hand.p2()).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
         {
             QPainter painter(&m_image);
             painter.fillRect(m_last, Qt::white);
+            painter.setPen(QPen(Qt::black, scale));
             painter.drawLine(hand);
         }
         repaint(area | m_last);
@@ -50,7 +57,7 @@ private:
         m_timer.start(1000 - now.msec() + 2);
     }
 
-    QImage m_image{128, 128, QImage::Format_RGB32};
+    QImage m_image;
     QRect m_last;
     QTimer m_timer;
 };
@@ -63,7 +70,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
-    Floor floor;
+    const int side = argc > 1 ? qBound(16, QString::fromLocal8Bit(argv[1]).toInt(), 1024) : 128;
+    Floor floor(side);
     floor.move(280, 300);
     floor.show();
     return application.exec();
