@@ -315,6 +315,8 @@ class Bench:
         for program, label in self.options.also:
             subjects[f"{label} shown"] = ([program], self.store({"Sec_Print": 0}), "Velmora")
             subjects[f"{label} hidden"] = ([program], self.store({"Sec_Print": 1}), "Velmora")
+            subjects[f"{label} size 300"] = ([program], self.store({"Sec_Print": 0}, display={"Size": 300}),
+                                             "Velmora")
         return subjects
 
     def idle(self):
@@ -693,7 +695,8 @@ def idle_rows(out, idle, also):
                 ("round", "xclock-1", "round (Shape=1), second hand shown")]
     for label in also:
         compared += [(f"{label} shown", "xclock-1", f"{label}, second hand shown"),
-                     (f"{label} hidden", "xclock-60", f"{label}, second hand hidden")]
+                     (f"{label} hidden", "xclock-60", f"{label}, second hand hidden"),
+                     (f"{label} size 300", "xclock-1-384", f"{label}, Size=300 (384 × 384)")]
     # In the clock's column, though it is not the clock: the floor under any Qt clock.
     compared.append(("qt-floor", "xclock-1",
                      "a bare Qt widget (not the clock) repainting one moving line a second"))
@@ -711,9 +714,9 @@ def idle_rows(out, idle, also):
     out.row("Idle, an X server with openbox and no client: X server CPU ms/s",
             cell([r["server"] for r in idle["no client"]], digits=2))
     for label in also:
-        for mode in ("shown", "hidden"):
-            out.paired(f"Idle, second hand {mode}, velmora (vs {label})", idle[mode],
-                       idle[f"{label} {mode}"], CPU_FIELDS)
+        for mode in ("shown", "hidden", "size 300"):
+            out.paired(f"Idle, {mode if mode.startswith('size') else 'second hand ' + mode}, "
+                       f"velmora (vs {label})", idle[mode], idle[f"{label} {mode}"], CPU_FIELDS)
 
 
 def table(options, results, load_before, load_after):
