@@ -57,7 +57,7 @@ void TestClockFace::everyDrawIsTheWholeDraw_data()
     QTest::addColumn<qint32>("hideSecondHand");
     QTest::addColumn<qint32>("hideHandsAndDial");
 
-    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
         QTest::addRow("second hand shown, ratio %g", ratio) << ratio << 0 << 0;
         QTest::addRow("second hand hidden, ratio %g", ratio) << ratio << 1 << 0;
     }

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 ClockFace::ClockFace()
     : m_image(ClockRenderer::Side, ClockRenderer::Side, QImage::Format_RGB32)
@@ -11,48 +11,53 @@ ClockFace::ClockFace()
     m_image.fill(Qt::white);
 }
 
-void ClockFace::restore(const QImage &background, const QRect &area)
+void ClockFace::restore(const QImage &background, const ClockRenderer::Hand &hand)
 {
-    // The same size and format, since the face was copied from this background: a row copy.
-    const qsizetype bytesPerPixel = background.depth() / 8;
-    const qsizetype offset = area.left() * bytesPerPixel;
-    const qsizetype length = area.width() * bytesPerPixel;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(m_image.scanLine(y) + offset, background.constScanLine(y) + offset, length);
+    // Only the pixels the hand covered, not the rectangle around it: at a large size that
+    // rectangle is most of the face, and copying it each second cost more than the hand.
+    for (const Run &run : runs(hand)) {
+        const auto *from = reinterpret_cast<const QRgb *>(background.constScanLine(run.y));
+        auto *to = reinterpret_cast<QRgb *>(m_image.scanLine(run.y));
+        std::copy(from + run.left, from + run.right, to + run.left);
+    }
+}
+
+const QList<ClockFace::Run> &ClockFace::runs(const ClockRenderer::Hand &hand)
+{
+    auto found = m_runs.constFind(hand);
+    if (found != m_runs.cend())
+        return *found;
+    // Drawn once by the painter on a clear face of the same size, so that the line is
+    // rasterised exactly as on the face itself, and read back as runs.
+    QImage mask(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        ClockRenderer::drawHands(painter, {hand}, ColourValue(0));
+    }
+    QList<Run> runs;
+    const QRect area = ClockRenderer::handArea(hand) & mask.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            const int left = x;
+            while (x <= area.right() && qAlpha(row[x]) != 0)
+                ++x;
+            runs.append({y, left, x});
+        }
+    }
+    if (m_runs.size() >= 4096) // never reached by a clock's hands; a bound all the same
+        m_runs.clear();
+    return *m_runs.insert(hand, runs);
 }
 
 void ClockFace::stamp(const ClockRenderer::Hand &hand, ColourValue colour)
 {
-    auto found = m_runs.constFind(hand);
-    if (found == m_runs.cend()) {
-        // Drawn once by the painter on a clear face of the same size, so that the line is
-        // rasterised exactly as on the face itself, and read back as runs.
-        QImage mask(m_image.size(), QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        {
-            QPainter painter(&mask);
-            ClockRenderer::drawHands(painter, {hand}, colour);
-        }
-        QList<Run> runs;
-        const QRect area = ClockRenderer::handArea(hand) & mask.rect();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (qAlpha(row[x]) == 0)
-                    continue;
-                const int left = x;
-                while (x <= area.right() && qAlpha(row[x]) != 0)
-                    ++x;
-                runs.append({y, left, x});
-            }
-        }
-        if (m_runs.size() >= 4096) // never reached by a clock's hands; a bound all the same
-            m_runs.clear();
-        found = m_runs.insert(hand, runs);
-    }
     // What the painter writes for an opaque colour on a face of Format_RGB32.
     const QRgb pixel = toQColour(colour).rgb();
-    for (const Run &run : *found) {
+    for (const Run &run : runs(hand)) {
         auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(run.y));
         std::fill(row + run.left, row + run.right, pixel);
     }
@@ -83,13 +88,17 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
     }
     m_background = background.cacheKey();
     m_colour = settings.handColour;
+    if (!whole) {
+        for (const ClockRenderer::Hand &hand : std::as_const(m_hands)) {
+            if (!hands.contains(hand))
+                restore(background, hand);
+        }
+    }
     m_hands = hands;
 
-    if (!whole)
-        restore(background, changed);
-    // A hand is drawn only where the background was restored over it: a hand that stayed and lies
-    // outside that rectangle is on the face already. Each is drawn whole, as in a whole draw; one
-    // that stayed changes no pixel by being drawn again.
+    // A hand is drawn again wherever the background may have been restored over it: a hand that
+    // stayed and lies outside the changed rectangle is on the face already. Each is drawn whole, as
+    // in a whole draw; one that stayed changes no pixel by being drawn again.
     for (const ClockRenderer::Hand &hand : hands) {
         if (ClockRenderer::handArea(hand).intersects(changed))
             stamp(hand, settings.handColour);

@@ -8,9 +8,10 @@
 #include <QRect>
 
 // The face a window shows, kept from one draw to the next. A new second moves the second hand
-// and seldom anything else, so only the rectangle where the moved hands were and now are is
-// restored from the background and drawn again: little to copy each second, and little for the
-// window to send to the display.
+// and seldom anything else, so only the pixels under the hands that moved are put back from the
+// background, and only the rectangle where they were and now are is reported changed: little
+// memory to touch each second, however large the face, and little for the window to send to the
+// display.
 class ClockFace
 {
 public:
@@ -33,10 +34,12 @@ private:
         int right;
     };
 
-    // Copies `area` of `background` onto the face, in device pixels.
-    void restore(const QImage &background, const QRect &area);
+    // Puts back the pixels of `background` that `hand` covers.
+    void restore(const QImage &background, const ClockRenderer::Hand &hand);
     // Sets the pixels that `hand` covers to `colour`.
     void stamp(const ClockRenderer::Hand &hand, ColourValue colour);
+    // The pixels that `hand` covers, found once for each place.
+    const QList<Run> &runs(const ClockRenderer::Hand &hand);
 
     QImage m_image;
     qint64 m_background = 0; // the cache key of the background drawn over
