@@ -229,6 +229,9 @@ void TestDisplay::settingsFromStoreAndMenu()
     for (const QString &value : stored)
         keys << value.section(u'=', 0, 0);
     QCOMPARE(storedValues(clock.store.fileName(), keys), stored);
+    // The tray icon is there while clicks pass through, even with no tray yet to show it in (as
+    // offscreen): Qt puts it in one that comes later.
+    QCOMPARE(form.trayIcon() != nullptr, look.endsWith("through 1"));
     // Turning click-through on from the menu says first, where there is no tray (as offscreen),
     // how to turn it off.
     const bool toldHowBack = chosen == "displayClickThroughAction" && look.endsWith("through 1");

@@ -582,8 +582,9 @@ void ClockWindow::applyLook()
     flags.setFlag(Qt::WindowTransparentForInput, m_settings.isClickThrough());
     switchWindowFlags(flags);
 
-    // Asked of the desktop only while clicks pass through: the clock never needs it otherwise.
-    const bool tray = m_settings.isClickThrough() && QSystemTrayIcon::isSystemTrayAvailable();
+    // Shown whenever clicks pass through, whether or not the desktop has a tray at this moment: Qt
+    // puts it in a tray that comes up later (a panel slower than the clock at login) or again.
+    const bool tray = m_settings.isClickThrough();
     if (tray && !m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
         m_trayIcon->setToolTip(QStringLiteral("Velmora"));

@@ -86,8 +86,8 @@ public:
     QTimer *tickTimer() const { return m_tickTimer; }
     QMenu *menu() const { return m_menu; }
     DisplayMenu *displayMenu() const { return m_displayMenu; }
-    // The way back to the menu while clicks pass through the clock; null at other times or where the
-    // desktop has no tray.
+    // The way back to the menu while clicks pass through the clock, shown in the desktop's tray when
+    // it has one, now or later; null at other times.
     QSystemTrayIcon *trayIcon() const;
     bool missingPrompted() const { return m_missingPrompted; }
     // The time the face shows, in words, as far as its hands tell it: what a screen reader says.

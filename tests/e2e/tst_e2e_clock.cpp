@@ -131,6 +131,7 @@ private slots:
     void displaySettingFromEveryWay_data();
     void displaySettingFromEveryWay();
     void trayIconCarriesTheMenu();
+    void trayThatComesLaterGetsTheIcon();
 };
 
 namespace {
@@ -925,6 +926,21 @@ void TestEndToEndClock::trayIconCarriesTheMenu()
     QVERIFY2(clock.waitForWindow("Velmora", 2000, true).isEmpty(), "a message with a tray to reach the menu from");
     QTRY_COMPARE_WITH_TIMEOUT(tray.embedded(clock.pid()).size(), 1, 5000);
     QVERIFY2(waitForSetting(clock, "ClickThrough", true), "turned on from the face's menu");
+}
+
+// A tray that comes up after the clock (a panel slower than the clock at login) gets the icon, and
+// so does one that starts again: while clicks pass through, the menu is never out of reach for good.
+void TestEndToEndClock::trayThatComesLaterGetsTheIcon()
+{
+    RunningClock clock("Left=200\nTop=150\n");
+    QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Display/ClickThrough", "1");
+    QVERIFY(clock.start("10:09:30"));
+    QVERIFY2(waitForSetting(clock, "ClickThrough", true), "read from the store");
+    for (const char *tray : {"a tray that comes later", "the same tray started again"}) {
+        Tray later;
+        QVERIFY2(later.waitForTray(), tray);
+        QTRY_VERIFY2_WITH_TIMEOUT(later.embedded(clock.pid()).size() == 1, tray, 5000);
+    }
 }
 
 QTEST_MAIN(TestEndToEndClock)
