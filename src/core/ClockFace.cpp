@@ -74,9 +74,12 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
         m_image = background.copy();
         changed = m_image.rect();
     } else {
-        for (const ClockRenderer::Hand &hand : m_hands) {
-            if (!hands.contains(hand))
+        // A hand that moved away is taken off at once; the hands drawn below cover the rest.
+        for (const ClockRenderer::Hand &hand : std::as_const(m_hands)) {
+            if (!hands.contains(hand)) {
                 changed |= ClockRenderer::handArea(hand);
+                restore(background, hand);
+            }
         }
         for (const ClockRenderer::Hand &hand : hands) {
             if (!m_hands.contains(hand))
@@ -88,12 +91,6 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
     }
     m_background = background.cacheKey();
     m_colour = settings.handColour;
-    if (!whole) {
-        for (const ClockRenderer::Hand &hand : std::as_const(m_hands)) {
-            if (!hands.contains(hand))
-                restore(background, hand);
-        }
-    }
     m_hands = hands;
 
     // A hand is drawn again wherever the background may have been restored over it: a hand that

@@ -584,14 +584,13 @@ void ClockWindow::applyLook()
 
     // Shown whenever clicks pass through, whether or not the desktop has a tray at this moment: Qt
     // puts it in a tray that comes up later (a panel slower than the clock at login) or again.
-    const bool tray = m_settings.isClickThrough();
-    if (tray && !m_trayIcon) {
+    if (m_settings.isClickThrough() && !m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
         m_trayIcon->setToolTip(QStringLiteral("Velmora"));
         m_trayIcon->setContextMenu(m_menu);
     }
     if (m_trayIcon)
-        m_trayIcon->setVisible(tray);
+        m_trayIcon->setVisible(m_settings.isClickThrough());
 }
 
 QSystemTrayIcon *ClockWindow::trayIcon() const

@@ -714,9 +714,10 @@ def idle_rows(out, idle, also):
     out.row("Idle, an X server with openbox and no client: X server CPU ms/s",
             cell([r["server"] for r in idle["no client"]], digits=2))
     for label in also:
-        for mode in ("shown", "hidden", "size 300"):
-            out.paired(f"Idle, {mode if mode.startswith('size') else 'second hand ' + mode}, "
-                       f"velmora (vs {label})", idle[mode], idle[f"{label} {mode}"], CPU_FIELDS)
+        for mode, what in (("shown", "second hand shown"), ("hidden", "second hand hidden"),
+                           ("size 300", "Size=300")):
+            out.paired(f"Idle, {what}, velmora (vs {label})", idle[mode], idle[f"{label} {mode}"],
+                       CPU_FIELDS)
 
 
 def table(options, results, load_before, load_after):
