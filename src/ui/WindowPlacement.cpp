@@ -39,6 +39,9 @@ void WindowPlacement::place(QPoint stored)
 
 void WindowPlacement::moveForUser(QPoint place)
 {
+    // A window manager's reparenting can leave Qt's record at (0, 0), and Qt skips a move to the
+    // place it has on record: a rescue to the screen's corner would then do nothing.
+    adoptServerPosition();
     m_window->move(place);
     m_userMoved = true;
 }
