@@ -182,6 +182,15 @@ class XServer:
         self.errors.close()
 
 
+# The idle modes that a build given with --also is measured in beside this one: the store's values
+# and those of [Display]. One table, so that the two builds always run with the same settings.
+PAIRED_MODES = {
+    "shown": ({"Sec_Print": 0}, None),
+    "hidden": ({"Sec_Print": 1}, None),
+    "size 300": ({"Sec_Print": 0}, {"Size": 300}),
+}
+
+
 class Bench:
     def __init__(self, options):
         self.options = options
@@ -288,8 +297,8 @@ class Bench:
         environment and window title. With no command, the server alone: the floor under every
         server's figure."""
         subjects = {
-            "shown": ([self.velmora], self.store({"Sec_Print": 0}), "Velmora"),
-            "hidden": ([self.velmora], self.store({"Sec_Print": 1}), "Velmora"),
+            "shown": self.clock(self.velmora, "shown"),
+            "hidden": self.clock(self.velmora, "hidden"),
             "photo": ([self.velmora], self.store({"Sec_Print": 0,
                                                   **self.pictures([self.photo(24)])}), "Velmora"),
             # The file looker's once-a-second look is all that wakes it between minutes.
@@ -301,7 +310,7 @@ class Bench:
                           dict(os.environ), "xclock"),
             # How the window sits on the desktop: the largest size beside xclock of that size, and
             # the round shape beside the square xclock.
-            "size 300": ([self.velmora], self.store({"Sec_Print": 0}, display={"Size": 300}), "Velmora"),
+            "size 300": self.clock(self.velmora, "size 300"),
             "round": ([self.velmora], self.store({"Sec_Print": 0}, display={"Shape": 1}), "Velmora"),
             "xclock-1-384": (XCLOCK + ["-update", "1", "-geometry", "384x384+0+0"], dict(os.environ),
                              "xclock"),
@@ -313,11 +322,14 @@ class Bench:
             "no client": (None, dict(os.environ), None),
         }
         for program, label in self.options.also:
-            subjects[f"{label} shown"] = ([program], self.store({"Sec_Print": 0}), "Velmora")
-            subjects[f"{label} hidden"] = ([program], self.store({"Sec_Print": 1}), "Velmora")
-            subjects[f"{label} size 300"] = ([program], self.store({"Sec_Print": 0}, display={"Size": 300}),
-                                             "Velmora")
+            for mode in PAIRED_MODES:
+                subjects[f"{label} {mode}"] = self.clock(program, mode)
         return subjects
+
+    def clock(self, program, mode):
+        """A clock in one of the modes that a build given with --also is measured in too."""
+        values, display = PAIRED_MODES[mode]
+        return [program], self.store(values, display=display), "Velmora"
 
     def idle(self):
         """Every program of the comparison runs at once, each on an X server of its own, so that
