@@ -52,10 +52,20 @@ protected:
         server.listen(m_socketPath);
         QObject::connect(&server, &QLocalServer::newConnection, [&] {
             while (QLocalSocket *socket = server.nextPendingConnection()) {
-                ++asked;
-                socket->write(m_answer);
-                socket->flush();
-                socket->disconnectFromServer();
+                // As a clock does, the answer follows the request read whole: a socket closed with
+                // the request unread is reset, and the asking side may lose the answer with it.
+                const auto answer = [this, socket] {
+                    if (!socket->canReadLine())
+                        return;
+                    socket->readAll();
+                    QObject::disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
+                    ++asked;
+                    socket->write(m_answer);
+                    socket->flush();
+                    socket->disconnectFromServer();
+                };
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, answer);
+                answer();
             }
         });
         m_listening.release();
@@ -254,9 +264,11 @@ void TestSingleInstance::answerIsTheOnlyProofOfAClock()
         // As inside a PID namespace, where every start is process 1.
         QVERIFY(writeLock(lockOf(QCoreApplication::applicationPid(), "tst_singleinstance")));
     } else if (lock.startsWith("held")) {
-        other.start("flock", {lockPath, "sleep", "30"});
+        // flock makes the file before it holds the lock: the line says that it holds it.
+        other.start("flock", {lockPath, "sh", "-c", "echo held && exec sleep 30"});
         QVERIFY(other.waitForStarted());
-        QTRY_VERIFY(QFile::exists(lockPath));
+        QTRY_VERIFY(other.canReadLine());
+        QCOMPARE(other.readLine(), "held\n");
         QVERIFY(writeLock(lockOf(other.processId(), "flock")));
     }
     const QByteArray lockBefore = contents(lockPath);
