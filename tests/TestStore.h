@@ -49,7 +49,13 @@ public:
     // Every name and value of the Locate section, as text.
     QMap<QString, QString> read() const
     {
-        QSettings store(fileName(), QSettings::IniFormat);
+        // Parsed from a copy under a name of its own. QSettings trusts a file it has parsed while
+        // the file's size and time to the millisecond are unchanged, and two saves of the same size
+        // within one millisecond change neither.
+        const QTemporaryDir copyFolder;
+        const QString copy = copyFolder.filePath(QStringLiteral("store.conf"));
+        QFile::copy(fileName(), copy);
+        QSettings store(copy, QSettings::IniFormat);
         store.beginGroup(QStringLiteral("Locate"));
         QMap<QString, QString> values;
         for (const QString &name : store.childKeys())
