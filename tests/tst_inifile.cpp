@@ -34,8 +34,8 @@ void TestIniFile::valueOfALine_data()
     QTest::newRow("a typed text") << QByteArray("[S]\nk=@String(abc)\n") << Kind::Text << "abc";
     QTest::newRow("bytes") << QByteArray("[S]\nk=@ByteArray(abc)\n") << Kind::OtherType << "";
     QTest::newRow("a variant") << QByteArray("[S]\nk=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n") << Kind::OtherType << "";
-    QTest::newRow("a variant with a comma") << QByteArray("[S]\nk=@Variant(\\0\\0\\0\\x2,\\0)\n") << Kind::OtherType
-                                            << "";
+    QTest::newRow("a variant with a comma")
+        << QByteArray("[S]\nk=@Variant(\\0\\0\\0\\x2,\\0)\n") << Kind::OtherType << "";
     QTest::newRow("a rectangle") << QByteArray("[S]\nk=@Rect(1 2 3 4)\n") << Kind::OtherType << "";
     QTest::newRow("a rectangle of two numbers is text")
         << QByteArray("[S]\nk=@Rect(1 2)\n") << Kind::Text << "@Rect(1 2)";
@@ -59,8 +59,9 @@ void TestIniFile::writtenValuesComeLastInTheirSection()
 {
     const IniFile ini("top=1\n[S]\nk=old\nkept=1\n[T]\nx=\"a, b\"\n[S]\nk=older\nz=2\n");
     const QByteArray written = ini.with({{"S", {{"k", "new, text"}, {"n", "@x"}}}, {"U", {{"u", " blank"}}}});
-    QCOMPARE(written, QByteArray("top=1\n[T]\nx=\"a, b\"\n\n[S]\nkept=1\nz=2\nk=\"new, text\"\nn=@@x\n\n[U]\nu=\" "
-                                 "blank\"\n"));
+    QCOMPARE(written,
+             QByteArray("top=1\n[T]\nx=\"a, b\"\n\n[S]\nkept=1\nz=2\nk=\"new, text\"\nn=@@x\n\n[U]\nu=\" "
+                        "blank\"\n"));
     const IniFile again(written);
     QCOMPARE(again.value("S", "k").text, "new, text");
     QCOMPARE(again.value("S", "n").text, "@x");

@@ -89,6 +89,7 @@ void TestPictureChooser::opensOnEveryPicture()
 
     QString selectedFilter;
     QStringList shown;
+    bool answered = false;
     answerNextModal<QFileDialog>([&](QFileDialog *chooser) {
         selectedFilter = chooser->selectedNameFilter();
         const auto *view = chooser->findChild<QAbstractItemView *>(QStringLiteral("listView"));
@@ -98,8 +99,12 @@ void TestPictureChooser::opensOnEveryPicture()
         for (int row = 0; row < view->model()->rowCount(root); ++row)
             shown << view->model()->index(row, 0, root).data().toString();
         chooser->reject();
+        answered = true;
     });
-    QCOMPARE(choosePictureFile(nullptr, folder.filePath("old.bmp")), QString());
+    QString chosen;
+    choosePictureFile(nullptr, folder.filePath("old.bmp"), [&chosen](const QString &path) { chosen = path; });
+    QTRY_VERIFY(answered);
+    QCOMPARE(chosen, QString());
 
     QCOMPARE(selectedFilter, pictureNameFilters().first());
     shown.sort();

@@ -302,9 +302,9 @@ QByteArray IniFile::with(const QList<Section> &sections) const
         return found == sections.cend() ? nullptr : &*found;
     };
     const auto isValueOf = [](const Section &section, const Piece &piece) {
-        return piece.equals >= 0 && std::any_of(section.values.cbegin(), section.values.cend(), [&piece](const auto &value) {
-                   return value.first == piece.key();
-               });
+        return piece.equals >= 0
+            && std::any_of(section.values.cbegin(), section.values.cend(),
+                           [&piece](const auto &value) { return value.first == piece.key(); });
     };
 
     IniText text(m_byteOrderMark);

@@ -61,13 +61,13 @@ private:
     // One logical line of the file with the blanks, line ends and comments before it.
     struct Piece
     {
-        QByteArrayView text;   // what comes before the line, then the line
-        QByteArrayView line;   // the line alone
-        qsizetype equals = -1; // where in `line` its key ends, or -1 for a line that is not a value
-        QByteArray closer;     // for a last line that would take in what follows (an open quote, a
-                               // last backslash): the bytes that end it and leave its value as read
-        char escapedEnd = 0;   // a line ending in an escaped line end: only this byte may follow it,
-                               // since Qt reads "\\\r\n" and "\\\n\r" as one escaped line end
+        QByteArrayView text;    // what comes before the line, then the line
+        QByteArrayView line;    // the line alone
+        qsizetype equals = -1;  // where in `line` its key ends, or -1 for a line that is not a value
+        QByteArray closer;      // for a last line that would take in what follows (an open quote, a
+                                // last backslash): the bytes that end it and leave its value as read
+        char escapedEnd = 0;    // a line ending in an escaped line end: only this byte may follow it,
+                                // since Qt reads "\\\r\n" and "\\\n\r" as one escaped line end
         QByteArrayView section; // the [section] it stands in; null before the first
         bool isHeader() const { return line.startsWith('['); }
         QByteArrayView key() const;
