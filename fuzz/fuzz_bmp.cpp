@@ -25,7 +25,7 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("velmora.bmp.warning=false\nqt.gui.imageio.warning=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.imageio.warning=false\nqt.gui.imageio.warning=false"));
     // Small images keep each run fast; the limit is what the reader must respect anyway.
     QImageReader::setAllocationLimit(16);
     return 0;
