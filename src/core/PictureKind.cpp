@@ -89,7 +89,11 @@ PictureKind PictureKind::recognise(const QByteArray &head, const QString &fileNa
         return byPackage("WebP", QtImageFormats, "webp");
     if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
         return byPackage("TIFF", QtImageFormats, "tiff");
-    if (starts("\0\0\1\0", 4) || starts("\0\0\2\0", 4))
+    // A TGA can start as an icon does: its name decides first.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("tga"))
+        return byPackage("TGA", QtImageFormats, "tga");
+    if ((starts("\0\0\1\0", 4) || starts("\0\0\2\0", 4)) && head.size() >= 6 && head[4] != 0 && head[5] == 0)
         return byPackage("ICO", QtGui, "ico");
     if (starts("icns", 4))
         return byPackage("ICNS", QtImageFormats, "icns");
@@ -117,11 +121,8 @@ PictureKind PictureKind::recognise(const QByteArray &head, const QString &fileNa
         return byPackage("SVG", QtSvg, "svg");
 
     // Formats with no mark of their own: the name decides.
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("svgz") && starts("\x1f\x8b", 2))
         return byPackage("SVG", QtSvg, "svg");
-    if (suffix == QLatin1String("tga"))
-        return byPackage("TGA", QtImageFormats, "tga");
     if (suffix == QLatin1String("wbmp"))
         return byPackage("WBMP", QtImageFormats, "wbmp");
     return {};
