@@ -27,8 +27,8 @@ QImage turned(QImage image, QImageIOHandler::Transformations transformation)
 PictureSource::PictureSource(QIODevice *device)
 {
     // Every static image plugin is one of the program's own: Debian's Qt has its readers built in
-    // or as shared plugins.
-    const QObjectList plugins = QPluginLoader::staticInstances();
+    // or as shared plugins. They are made once, whichever thread reads first.
+    static const QObjectList plugins = QPluginLoader::staticInstances();
     for (QObject *instance : plugins) {
         auto *plugin = qobject_cast<QImageIOPlugin *>(instance);
         if (plugin && (plugin->capabilities(device, QByteArray()) & QImageIOPlugin::CanRead)) {
