@@ -16,7 +16,7 @@ namespace {
 
 // What libwebp is given at a time: small, so that few rows come out of one go, yet not so small
 // that the calls cost more than the decoding.
-constexpr qint64 FeedBytes = 4096;
+constexpr qint64 FeedBytes = 16384;
 
 // The VP8X header's flags.
 constexpr uchar ExifFlag = 0x08;
