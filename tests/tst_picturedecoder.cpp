@@ -368,6 +368,7 @@ void TestPictureDecoder::wholeReadIsBounded_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("refused"); // the format the message names; empty: it shows
+    QTest::addColumn<QString>("limit");   // the largest it names, where the format alone sets it
 
     // Qt's TGA reader reads a picture whole: 4 bytes a pixel, 64 MiB at 4096 × 4096. It takes only
     // TGA 2.0 files, with the footer: uncompressed true colour here, 24 bits, top row first.
@@ -383,14 +384,16 @@ void TestPictureDecoder::wholeReadIsBounded_data()
         return header + QByteArray(qsizetype(width) * height * 3, '\x60') + QByteArray(8, '\0')
             + QByteArray("TRUEVISION-XFILE.", 18);
     };
-    QTest::newRow("TGA, 300 x 200") << "small.tga" << tga(300, 200) << QString();
-    QTest::newRow("TGA, 4096 x 4096") << "bound.tga" << tga(4096, 4096) << QString();
-    QTest::newRow("TGA, 4097 x 4096") << "over.tga" << tga(4097, 4096) << "TGA";
-    // libwebp decodes a lossless picture whole inside, whatever is kept of it.
+    QTest::newRow("TGA, 300 x 200") << "small.tga" << tga(300, 200) << QString() << QString();
+    QTest::newRow("TGA, 4096 x 4096") << "bound.tga" << tga(4096, 4096) << QString() << QString();
+    QTest::newRow("TGA, 4097 x 4096") << "over.tga" << tga(4097, 4096) << "TGA"
+                                      << "4096 × 4096";
+    // libwebp decodes a lossless picture whole inside, whatever is kept of it, and holds the file:
+    // the limit depends on the file's size too.
     QImage flat(5000, 4000, QImage::Format_RGB32);
     flat.fill(QColor(30, 140, 90));
-    QTest::newRow("lossless WebP, 5000 x 4000") << "over.webp" << encoded(flat, "webp", 100) << "WebP";
-    QTest::newRow("lossy WebP, 5000 x 4000") << "big.webp" << encoded(flat, "webp", 80) << QString();
+    QTest::newRow("lossless WebP, 5000 x 4000") << "over.webp" << encoded(flat, "webp", 100) << "WebP" << QString();
+    QTest::newRow("lossy WebP, 5000 x 4000") << "big.webp" << encoded(flat, "webp", 80) << QString() << QString();
 }
 
 void TestPictureDecoder::wholeReadIsBounded()
@@ -398,6 +401,7 @@ void TestPictureDecoder::wholeReadIsBounded()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refused);
+    QFETCH(QString, limit);
 
     QTemporaryDir dir;
     QFile file(dir.filePath(name));
@@ -411,7 +415,8 @@ void TestPictureDecoder::wholeReadIsBounded()
         return;
     }
     QVERIFY(placed.image.isNull());
-    QVERIFY2(error.contains(refused) && error.contains("4096 × 4096"), qPrintable(error));
+    QVERIFY2(error.startsWith(refused) && error.contains(limit) && error.contains("ピクセル相当まで"),
+             qPrintable(error));
 }
 
 void TestPictureDecoder::tooLargeIsRefusedWithAReason()

@@ -14,8 +14,8 @@
 
 namespace {
 
-// What libwebp is given at a time: small, so that few rows come out of one go, yet not so small
-// that the calls cost more than the decoding.
+// How much more of the file libwebp is shown at a time: little, so that few rows come out of one
+// go, yet not so little that the calls cost more than the decoding.
 constexpr qint64 FeedBytes = 16384;
 
 // The VP8X header's flags.
@@ -69,16 +69,17 @@ QImage::Format WebpDecoder::imageFormat() const
 qint64 WebpDecoder::wholeDecodeBytes() const
 {
     const qint64 pixels = qint64(m_size.width()) * m_size.height();
-    // An animation is read whole, its first frame decoded whole; a lossless picture is decoded
-    // into a whole picture of 32-bit pixels inside libwebp; the alpha of a lossy one into a whole
+    // The file is held whole while it is read. An animation's first frame is decoded whole; a
+    // lossless picture is decoded into a whole picture of 32-bit pixels inside libwebp, with as
+    // much again of working memory measured at its largest; the alpha of a lossy one into a whole
     // plane of bytes, twice.
     if (m_animated)
         return m_fileBytes + pixels * 8;
     if (m_lossless)
-        return pixels * 4;
+        return m_fileBytes + pixels * 6;
     if (m_alpha)
-        return pixels * 2;
-    return 0;
+        return m_fileBytes + pixels * 2;
+    return m_fileBytes;
 }
 
 bool WebpDecoder::parseHeader()
@@ -154,15 +155,15 @@ bool WebpDecoder::decodeStill(const SampleGrid &grid, QImage *image)
     if (!decoder)
         return fail(QStringLiteral("out of memory"));
 
+    // libwebp keeps every byte it is given until the end, so the file is read once and shown to it
+    // a longer part at a time: nothing is copied again as it grows.
+    const QByteArray file = device()->read(m_fileBytes);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(file.constData());
     const QRect frame(QPoint(0, 0), m_size);
-    QByteArray feed(FeedBytes, Qt::Uninitialized);
     int done = 0; // rows taken out
-    for (;;) {
-        const qint64 got = device()->read(feed.data(), FeedBytes);
-        if (got <= 0)
-            return fail(statusText(VP8_STATUS_NOT_ENOUGH_DATA));
-        const VP8StatusCode status = WebPIAppend(decoder.get(), reinterpret_cast<const uint8_t *>(feed.constData()),
-                                                 size_t(got));
+    for (qsizetype given = 0; given < file.size();) {
+        given = qMin<qsizetype>(file.size(), given + FeedBytes);
+        const VP8StatusCode status = WebPIUpdate(decoder.get(), bytes, size_t(given));
         if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
             return fail(statusText(status));
         int decoded = 0;
@@ -175,6 +176,7 @@ bool WebpDecoder::decodeStill(const SampleGrid &grid, QImage *image)
         if (status == VP8_STATUS_OK || done > grid.lastRow())
             return true;
     }
+    return fail(statusText(VP8_STATUS_NOT_ENOUGH_DATA));
 }
 
 bool WebpDecoder::decodeFirstFrame(const SampleGrid &grid, QImage *image)

@@ -7,9 +7,9 @@
 class ReleasedRows;
 
 // Reads a WebP through libwebp, keeping only the pixels that the sample grid shows. A still
-// picture is fed to libwebp's incremental decoder a little at a time and its rows are taken out
-// as they come, so that lossy pictures are read in little memory; lossless ones (and the alpha of
-// lossy ones) libwebp decodes whole inside, which wholeDecodeBytes() says. Of an animation the
+// picture is shown to libwebp's incremental decoder a little more at a time and its rows are taken
+// out as they come, so that a lossy picture is read in the memory of its file; lossless ones (and
+// the alpha of lossy ones) libwebp decodes whole inside, which wholeDecodeBytes() says. Of an animation the
 // first frame shows, on its canvas. An EXIF orientation is reported as the transformation.
 class WebpDecoder : public SampledDecoder
 {
