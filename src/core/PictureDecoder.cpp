@@ -145,7 +145,7 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
                                    reduced ? 0 : pixels * bytesPerPixel(source.imageFormat()));
     if (wholeBytes > WholeReadBytes) {
         const qint64 perPixel = qMax<qint64>(1, wholeBytes / qMax<qint64>(1, pixels));
-        const int limitSide = int(std::sqrt(double(WholeReadBytes / perPixel)));
+        const int limitSide = int(std::sqrt(double(WholeReadBytes) / double(perPixel)));
         return fail(tr("%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、"
                        "%4 × %4 ピクセル相当までです。")
                         .arg(name)

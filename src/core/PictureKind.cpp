@@ -78,50 +78,52 @@ PictureKind PictureKind::recognise(QIODevice *device, const QString &fileName)
 
 PictureKind PictureKind::recognise(const QByteArray &head, const QString &fileName)
 {
-    const auto starts = [&head](const char *mark, int length) { return head.startsWith(QByteArray(mark, length)); };
-    if (starts("\x89PNG\r\n\x1a\n", 8))
+    // Marks with NULs in them are written in hexadecimal.
+    const auto starts = [&head](const QByteArray &mark) { return head.startsWith(mark); };
+    const auto hex = [](const char *digits) { return QByteArray::fromHex(digits); };
+    if (starts("\x89PNG\r\n\x1a\n"))
         return byPackage("PNG", QtGui, "png");
-    if (starts("\xFF\xD8\xFF", 3))
+    if (starts("\xFF\xD8\xFF"))
         return byPackage("JPEG", QtGui, "jpeg");
-    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+    if (starts("GIF87a") || starts("GIF89a"))
         return byPackage("GIF", QtGui, "gif");
-    if (starts("RIFF", 4) && head.mid(8, 4) == "WEBP")
+    if (starts("RIFF") && head.mid(8, 4) == "WEBP")
         return byPackage("WebP", QtImageFormats, "webp");
-    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
+    if (starts(hex("49492a00")) || starts(hex("4d4d002a")) || starts(hex("49492b00")) || starts(hex("4d4d002b")))
         return byPackage("TIFF", QtImageFormats, "tiff");
     // A TGA can start as an icon does: its name decides first.
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("tga"))
         return byPackage("TGA", QtImageFormats, "tga");
-    if ((starts("\0\0\1\0", 4) || starts("\0\0\2\0", 4)) && head.size() >= 6 && head[4] != 0 && head[5] == 0)
+    if ((starts(hex("00000100")) || starts(hex("00000200"))) && head.size() >= 6 && head[4] != 0 && head[5] == 0)
         return byPackage("ICO", QtGui, "ico");
-    if (starts("icns", 4))
+    if (starts("icns"))
         return byPackage("ICNS", QtImageFormats, "icns");
-    if (starts("\x8AMNG\r\n\x1a\n", 8))
+    if (starts("\x8AMNG\r\n\x1a\n"))
         return byPackage("MNG", QtImageFormats, "mng");
-    if (starts("BM", 2))
+    if (starts("BM"))
         return byPackage("BMP", QtGui, "bmp");
-    if (const PictureKind boxed = byBrand(head); !boxed.name.isEmpty())
+    if (PictureKind boxed = byBrand(head); !boxed.name.isEmpty())
         return boxed;
-    if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12) || starts("\xFF\x4F\xFF\x51", 4))
+    if (starts(hex("0000000c6a5020200d0a870a")) || starts("\xFF\x4F\xFF\x51"))
         return unreadable("JPEG 2000");
-    if (starts("\xFF\x0A", 2) || starts("\0\0\0\x0CJXL \r\n\x87\n", 12))
+    if (starts("\xFF\x0A") || starts(hex("0000000c4a584c200d0a870a")))
         return unreadable("JPEG XL");
-    if (starts("8BPS", 4))
+    if (starts("8BPS"))
         return unreadable("Photoshop (PSD)");
-    if (starts("qoif", 4))
+    if (starts("qoif"))
         return unreadable("QOI");
-    if (starts("DDS ", 4))
+    if (starts("DDS "))
         return unreadable("DDS");
-    if (starts("v/1\x01", 4))
+    if (starts("v/1\x01"))
         return unreadable("OpenEXR");
-    if (starts("#?RADIANCE", 10) || starts("#?RGBE", 6))
+    if (starts("#?RADIANCE") || starts("#?RGBE"))
         return unreadable("Radiance HDR");
     if (isSvg(head))
         return byPackage("SVG", QtSvg, "svg");
 
     // Formats with no mark of their own: the name decides.
-    if (suffix == QLatin1String("svgz") && starts("\x1f\x8b", 2))
+    if (suffix == QLatin1String("svgz") && starts("\x1f\x8b"))
         return byPackage("SVG", QtSvg, "svg");
     if (suffix == QLatin1String("wbmp"))
         return byPackage("WBMP", QtImageFormats, "wbmp");
