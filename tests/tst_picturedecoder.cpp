@@ -98,6 +98,17 @@ PlacedPicture decodeBytes(QByteArray bytes, PicturePlacement placement, QString 
     return PictureDecoder::decode(&buffer, placement, 128, error);
 }
 
+// The bytes written to a file of that name, then read as the clock reads a listed picture.
+PlacedPicture decodeFile(const QString &name, const QByteArray &bytes, PicturePlacement placement, QString *error)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    return PictureDecoder::decode(file.fileName(), placement, 128, error);
+}
+
 // What the face shows of `picture`, placed as the clock places it: white where it shows nothing.
 QImage expectedFace(const QImage &picture, PicturePlacement placement)
 {
@@ -403,13 +414,8 @@ void TestPictureDecoder::wholeReadIsBounded()
     QFETCH(QString, refused);
     QFETCH(QString, limit);
 
-    QTemporaryDir dir;
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
     QString error;
-    const PlacedPicture placed = PictureDecoder::decode(file.fileName(), PicturePlacement::Fit, 128, &error);
+    const PlacedPicture placed = decodeFile(name, bytes, PicturePlacement::Fit, &error);
     if (refused.isEmpty()) {
         QVERIFY2(!placed.image.isNull(), qPrintable(error));
         return;
@@ -488,14 +494,8 @@ void TestPictureDecoder::hostileFile()
     QFETCH(PicturePlacement, placement);
     QFETCH(bool, shown);
 
-    QTemporaryDir dir;
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-
     QString error;
-    const PlacedPicture placed = PictureDecoder::decode(file.fileName(), placement, 128, &error);
+    const PlacedPicture placed = decodeFile(name, bytes, placement, &error);
     QCOMPARE(!placed.image.isNull(), shown);
     if (!shown) {
         QVERIFY(!error.isEmpty());
