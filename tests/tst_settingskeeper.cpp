@@ -49,8 +49,10 @@ void TestSettingsKeeper::failedSaveIsAnsweredAndTold_data()
 {
     QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder can't be made") << "file for the folder" << "設定を保存できませんでした。";
-    QTest::newRow("store too large") << "large store" << "設定ファイルが大きすぎるため、保存しませんでした。";
+    QTest::newRow("folder can't be made") << "file for the folder"
+                                          << "設定を保存できませんでした。";
+    QTest::newRow("store too large") << "large store"
+                                     << "設定ファイルが大きすぎるため、保存しませんでした。";
 }
 
 void TestSettingsKeeper::failedSaveIsAnsweredAndTold()
