@@ -124,13 +124,18 @@ void Clock::bringToFront(std::function<void(bool shown)> done)
 
 void Clock::resetPosition()
 {
-    m_window->placement().moveForUser(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    storeUserPlace();
+    const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    storePlace(m_window->placement().moveForUser(corner));
 }
 
 void Clock::storeUserPlace()
 {
-    if (const std::optional<QPoint> place = m_window->placement().takeUserPlace()) {
+    storePlace(m_window->placement().takeUserPlace());
+}
+
+void Clock::storePlace(std::optional<QPoint> place)
+{
+    if (place) {
         m_keeper.update([place](Settings &settings) {
             settings.windowLeft = place->x();
             settings.windowTop = place->y();
