@@ -137,7 +137,7 @@ void TestClockWindow::menuEntries()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(entries,
              (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-", "オプション",
-                          "ログイン時に起動", "表示", "バージョン", "-", "終了"}));
+                          "ログイン時に起動", "表示", "カレンダー", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
 

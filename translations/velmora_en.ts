@@ -59,6 +59,10 @@ velmora --click-through=off</translation>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
+    <message>
+        <source>カレンダー</source>
+        <translation>Calendar</translation>
+    </message>
 </context>
 <context>
     <name>ClockWindow</name>

@@ -58,6 +58,10 @@ velmora --click-through=off</source>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>カレンダー</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClockWindow</name>
