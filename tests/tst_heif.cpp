@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -105,6 +106,40 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A file served as a device of `size` bytes: its own bytes, then zeros; read forward only, as a
+// pipe is, if `sequential`. It counts what is read from it.
+class StreamDevice : public QIODevice
+{
+public:
+    StreamDevice(const QByteArray &bytes, qint64 size, bool sequential)
+        : m_bytes(bytes)
+        , m_size(size)
+        , m_sequential(sequential)
+    {}
+    bool isSequential() const override { return m_sequential; }
+    qint64 size() const override { return m_sequential ? QIODevice::size() : m_size; }
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = m_sequential ? m_at : pos();
+        const qint64 count = std::max<qint64>(0, std::min(maxSize, m_size - at));
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = at + i < m_bytes.size() ? m_bytes[at + i] : '\0';
+        m_at = at + count;
+        bytesRead += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_size;
+    bool m_sequential;
+    qint64 m_at = 0;
+};
+
 QString brokenText(const char *format)
 {
     return QStringLiteral("%1 ファイルが壊れているか、途中で切れています。").arg(QLatin1String(format));
@@ -128,6 +163,8 @@ private slots:
     void decodeLimit();
     void refused_data();
     void refused();
+    void fromDevices_data();
+    void fromDevices();
     void claimedByContent_data();
     void claimedByContent();
     void offeredByMimeType();
@@ -581,6 +618,40 @@ void TestHeif::refused()
     QImage image;
     QVERIFY(!handler.read(&image));
     QCOMPARE(handler.errorString(), error);
+}
+
+void TestHeif::fromDevices_data()
+{
+    QTest::addColumn<bool>("sequential");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("error");
+
+    const qint64 heic = colourHeic().size();
+    QVERIFY(heic > 0);
+    QTest::newRow("a file") << false << heic << QString();
+    QTest::newRow("a pipe") << true << heic << QString();
+    // Refused by its size alone: nothing near it is read.
+    QTest::newRow("a file of 600 MB") << false << (qint64(600) << 20)
+                                      << "HEIC ファイルが大きすぎます（600 MB）。読み込めるのは 512 MB までです。";
+}
+
+void TestHeif::fromDevices()
+{
+    QFETCH(bool, sequential);
+    QFETCH(qint64, size);
+    QFETCH(QString, error);
+
+    StreamDevice device(colourHeic(), size, sequential);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QImageReader reader(&device);
+    const QImage image = reader.read();
+    QCOMPARE(device.property(HeifHandler::ErrorProperty).toString(), error);
+    QCOMPARE(image.isNull(), !error.isEmpty());
+    if (image.isNull()) {
+        QVERIFY2(device.bytesRead < (1 << 20), qPrintable(QString::number(device.bytesRead)));
+        return;
+    }
+    QCOMPARE(image.size(), QSize(96, 64));
 }
 
 void TestHeif::claimedByContent_data()
