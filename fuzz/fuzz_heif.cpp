@@ -43,12 +43,13 @@ private:
 
 } // namespace
 
-// libheif 1.15's dav1d decoder leaks the 40-byte block that dav1d_data_create() makes for each AV1
-// stream dav1d refuses (strukturag/libheif#1753); the reader can neither reach nor free it. The
-// leak's stack ends inside libdav1d, so the library is what names it.
+// libheif 1.15's AV1 decoder leaks on some streams that dav1d refuses: the 40-byte block that
+// dav1d_data_create() makes (strukturag/libheif#1753), or the image it made with
+// heif_image_create() for the frame. The reader can neither reach nor free them. The reader itself
+// never calls heif_image_create(): its images come from heif_decode_image().
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libdav1d.so\n";
+    return "leak:libdav1d.so\nleak:heif_image_create\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -72,8 +72,8 @@ public:
     }
 
     // A grid of the tiles, row by row, cropped to `size`, made the primary image. The tiles are
-    // hidden, as cameras write them.
-    quint32 addGrid(int rows, int columns, QSize size, const QList<quint32> &tiles)
+    // hidden, as cameras write them. `canvas`, if given, is what the grid itself claims instead.
+    quint32 addGrid(int rows, int columns, QSize size, const QList<quint32> &tiles, QSize canvas = {})
     {
         quint32 id = 0;
         for (Item &item : m_items) {
@@ -86,7 +86,8 @@ public:
         QByteArray grid(4, 0);
         grid[2] = char(rows - 1);
         grid[3] = char(columns - 1);
-        grid += be16(size.width()) + be16(size.height());
+        const QSize claimed = canvas.isValid() ? canvas : size;
+        grid += be16(quint32(claimed.width())) + be16(quint32(claimed.height()));
         m_locations << Location{id, 1, {{m_idat.size(), grid.size(), -1}}};
         m_idat += grid;
         m_references << Reference{"dimg", id, tiles};
@@ -105,6 +106,17 @@ public:
                 QByteArray &property = m_properties[(index & 0x7fff) - 1];
                 if (property.mid(4, 4) == "ispe")
                     property = imageSize(size);
+            }
+        }
+    }
+
+    // Says the item's data is this long, whatever it holds.
+    void setDataLength(quint32 item, qint64 length)
+    {
+        for (Location &location : m_locations) {
+            if (location.item == item) {
+                for (Extent &extent : location.extents)
+                    extent.length = length;
             }
         }
     }

@@ -495,25 +495,32 @@ void TestHeif::decodeLimit_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("claimed");
+    QTest::addColumn<QSize>("canvas");
     QTest::addColumn<int>("limit");
     QTest::addColumn<QImage::Format>("format");
     QTest::addColumn<QString>("error");
 
+    const QSize none;
     // 4 MB is 1048576 pixels of 4 bytes.
     QTest::newRow("claims more than the limit")
-        << "colour" << QSize(96, 64) << QSize(1280, 960) << 4 << QImage::Format_Invalid
+        << "colour" << QSize(96, 64) << QSize(1280, 960) << none << 4 << QImage::Format_Invalid
+        << "画像が大きすぎます（1280 × 960 ピクセル）。読み込めるのは 1.0 メガピクセルまでです。";
+    // libheif would make the grid's canvas as large as it says, whatever size the image claims.
+    QTest::newRow("a grid whose canvas is over the limit")
+        << "colour" << QSize(96, 64) << none << QSize(1280, 960) << 4 << QImage::Format_Invalid
         << "画像が大きすぎます（1280 × 960 ピクセル）。読み込めるのは 1.0 メガピクセルまでです。";
     QTest::newRow("just within the limit")
-        << "colour" << QSize(512, 512) << QSize() << 1 << QImage::Format_RGB32 << QString();
+        << "colour" << QSize(512, 512) << none << none << 1 << QImage::Format_RGB32 << QString();
     QTest::newRow("just over the limit")
-        << "colour" << QSize(512, 513) << QSize() << 1 << QImage::Format_Invalid
+        << "colour" << QSize(512, 513) << none << none << 1 << QImage::Format_Invalid
         << "画像が大きすぎます（512 × 513 ピクセル）。読み込めるのは 0.3 メガピクセルまでです。";
     // 16 bits a channel would need 8 bytes a pixel: over the limit, so it is read in 8 bits.
     QTest::newRow("10-bit within 4 bytes a pixel, over 8")
-        << "colour16" << QSize(512, 384) << QSize() << 1 << QImage::Format_RGB32 << QString();
+        << "colour16" << QSize(512, 384) << none << none << 1 << QImage::Format_RGB32 << QString();
     QTest::newRow("10-bit within 8 bytes a pixel")
-        << "colour16" << QSize(256, 256) << QSize() << 1 << QImage::Format_RGBX64 << QString();
-    QTest::newRow("no limit") << "colour16" << QSize(512, 384) << QSize() << 0 << QImage::Format_RGBX64 << QString();
+        << "colour16" << QSize(256, 256) << none << none << 1 << QImage::Format_RGBX64 << QString();
+    QTest::newRow("no limit") << "colour16" << QSize(512, 384) << none << none << 0 << QImage::Format_RGBX64
+                              << QString();
 }
 
 void TestHeif::decodeLimit()
@@ -521,6 +528,7 @@ void TestHeif::decodeLimit()
     QFETCH(QString, source);
     QFETCH(QSize, size);
     QFETCH(QSize, claimed);
+    QFETCH(QSize, canvas);
     QFETCH(int, limit);
     QFETCH(QImage::Format, format);
     QFETCH(QString, error);
@@ -528,10 +536,13 @@ void TestHeif::decodeLimit()
     const QImage picture = sourcePicture(source, size);
     QByteArray file = encode({picture}, source.endsWith(QLatin1String("16")) ? QStringList{"-b", "10"} : QStringList());
     QVERIFY(!file.isEmpty());
-    if (claimed.isValid()) {
+    if (claimed.isValid() || canvas.isValid()) {
         HeifEditor editor(file);
         QVERIFY(editor.isValid());
-        editor.setImageSize(editor.primaryItem(), claimed);
+        if (claimed.isValid())
+            editor.setImageSize(editor.primaryItem(), claimed);
+        if (canvas.isValid())
+            editor.addGrid(1, 1, size, editor.codedImages(), canvas);
         file = editor.bytes();
     }
 
@@ -586,6 +597,22 @@ void TestHeif::refused_data()
     HeifEditor noPrimary(heic);
     noPrimary.addGrid(1, 1, QSize(96, 64), {77});
     QTest::newRow("grid of a missing tile") << noPrimary.bytes() << brokenText("HEIC");
+    HeifEditor wideCanvas(heic);
+    wideCanvas.addGrid(1, 1, QSize(96, 64), wideCanvas.codedImages(), QSize(40000, 64));
+    QTest::newRow("grid canvas wider than libheif takes")
+        << wideCanvas.bytes() << "画像が大きすぎます。読み込めるのは一辺 32768 ピクセルまでです。";
+    // Item data that its location puts past the end of the 'idat' box, or of the file: a gigabyte
+    // that libheif refuses as over its own limits.
+    HeifEditor longData(heic);
+    longData.setDataLength(longData.addGrid(1, 1, QSize(96, 64), longData.codedImages()), 1 << 30);
+    QTest::newRow("grid data past its box") << longData.bytes() << brokenText("HEIC");
+    HeifEditor longTile(heic);
+    longTile.addGrid(1, 1, QSize(96, 64), longTile.codedImages());
+    longTile.setDataLength(longTile.codedImages().constFirst(), 1 << 30);
+    QTest::newRow("tile data past the file") << longTile.bytes() << brokenText("HEIC");
+    HeifEditor otherCanvas(heic);
+    otherCanvas.addGrid(1, 1, QSize(96, 64), otherCanvas.codedImages(), QSize(96, 80));
+    QTest::newRow("grid canvas unlike the image's size") << otherCanvas.bytes() << brokenText("HEIC");
 
     // An animation only, with no still image beside it.
     const QByteArray sequence = HeifEditor::box("ftyp", QByteArray("avis") + HeifEditor::be32(0) + "avisavifmsf1miaf")

@@ -1,5 +1,7 @@
 #include "HeifFile.h"
 
+#include "HeifPrecheck.h"
+
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QList>
@@ -123,11 +125,18 @@ bool HeifFile::failBroken()
     return fail(tr("%1 ファイルが壊れているか、途中で切れています。").arg(formatName()));
 }
 
+bool HeifFile::failTooLong()
+{
+    return fail(tr("画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。").arg(MaxSide));
+}
+
 bool HeifFile::failWith(const heif_error &error)
 {
     qCDebug(heifLog, "libheif: %s", error.message);
+    // libheif's limits are on the image's sides, and on what a file may claim to hold: a claim no
+    // file can back is damage.
     if (error.code == heif_error_Memory_allocation_error && error.subcode == heif_suberror_Security_limit_exceeded)
-        return fail(tr("画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。").arg(MaxSide));
+        return QByteArray(error.message).contains("exceeds the maximum image size") ? failTooLong() : failBroken();
     if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
         return fail(tr("この %1 ファイルの形式には対応していません。").arg(formatName()));
     return failBroken();
@@ -196,6 +205,16 @@ bool HeifFile::open(QIODevice *device)
     m_size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
     if (m_size.isEmpty())
         return failBroken();
+    // What libheif would otherwise allocate for before it finds that it can't be.
+    const HeifPrecheck::Findings findings = HeifPrecheck::check(m_bytes);
+    if (findings.dataOutside)
+        return failBroken();
+    const HeifPrecheck::Canvas canvas = findings.largestCanvas;
+    if (canvas.width > MaxSide || canvas.height > MaxSide)
+        return failTooLong();
+    m_decodedSize = canvas.pixels() > qint64(m_size.width()) * m_size.height()
+        ? QSize(int(canvas.width), int(canvas.height))
+        : m_size;
     m_hasAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
     m_premultiplied = m_hasAlpha && heif_image_handle_is_premultiplied_alpha(handle) != 0;
     m_bitDepth = std::clamp(heif_image_handle_get_luma_bits_per_pixel(handle), 8, 16);
@@ -206,7 +225,7 @@ bool HeifFile::deepDecode(const QSize &scaledSize, int allocationLimit) const
 {
     if (m_bitDepth <= 8 || (scaledSize.isValid() && scaledSize != m_size))
         return false;
-    const qint64 bytes = qint64(m_size.width()) * m_size.height() * 8;
+    const qint64 bytes = qint64(m_decodedSize.width()) * m_decodedSize.height() * 8;
     return allocationLimit <= 0 || bytes <= qint64(allocationLimit) << 20;
 }
 
@@ -228,11 +247,11 @@ QImage HeifFile::decode(const QSize &scaledSize, int allocationLimit)
 {
     if (!m_handle)
         return {};
-    const qint64 pixels = qint64(m_size.width()) * m_size.height();
+    const qint64 pixels = qint64(m_decodedSize.width()) * m_decodedSize.height();
     if (allocationLimit > 0 && pixels * 4 > qint64(allocationLimit) << 20) {
         fail(tr("画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。")
-                 .arg(m_size.width())
-                 .arg(m_size.height())
+                 .arg(m_decodedSize.width())
+                 .arg(m_decodedSize.height())
                  .arg(QString::number(double(qint64(allocationLimit) << 20) / 4 / 1e6, 'f', 1)));
         return {};
     }

@@ -69,6 +69,7 @@ private:
     bool readDevice(QIODevice *device);
     bool fail(const QString &why);
     bool failBroken();
+    bool failTooLong();
     bool failWith(const heif_error &error);
     QString formatName() const;
     bool deepDecode(const QSize &scaledSize, int allocationLimit) const;
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<heif_context, ContextDeleter> m_context;
     std::unique_ptr<heif_image_handle, HandleDeleter> m_handle;
     QSize m_size;
+    // What the decode makes at its largest: the image, or a grid or overlay canvas in it.
+    QSize m_decodedSize;
     bool m_hasAlpha = false;
     bool m_premultiplied = false;
     int m_bitDepth = 8;
