@@ -109,8 +109,10 @@ QImage PictureSource::read()
     const QImageIOHandler::Transformations transformation = this->transformation();
     QImage image;
     if (!m_handler->read(&image)) {
+        // QImageIOHandler has no errorString(): the program's readers give theirs as the sampled
+        // ones do, or as a property of the device (HEIF).
         const auto *sampled = dynamic_cast<const SampledHandler *>(m_handler.get());
-        m_error = sampled ? sampled->errorString() : QString();
+        m_error = sampled ? sampled->errorString() : m_handler->device()->property("velmoraImageError").toString();
         return {};
     }
     return turned(std::move(image), transformation);
