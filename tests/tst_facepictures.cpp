@@ -5,9 +5,9 @@
 #include "ClockFixture.h"
 #include "HeifEditor.h"
 #include "ModalWatcher.h"
+#include "RunTool.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -22,8 +22,9 @@ QImage sourcePicture(bool alpha)
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const int opacity = alpha ? 255 - (x + y) * 255 / (PictureSize.width() + PictureSize.height()) : 255;
-            picture.setPixel(x, y, qRgba(x * 255 / PictureSize.width(), y * 255 / PictureSize.height(),
-                                         ((x / 8 + y / 8) % 2) * 200, opacity));
+            picture.setPixel(x, y,
+                             qRgba(x * 255 / PictureSize.width(), y * 255 / PictureSize.height(),
+                                   ((x / 8 + y / 8) % 2) * 200, opacity));
         }
     }
     return picture;
@@ -77,8 +78,6 @@ private slots:
     void truncatedFileIsToldAndTheHandsGoOn();
 
 private:
-    // Runs a tool; false, with what it said, if it failed.
-    static bool run(const QString &program, const QStringList &arguments);
     // The picture written by the format's encoder ("heic", "avif", "webp"), or empty.
     QString encode(const QString &format, bool alpha);
     // What the format's own decoder makes of the file.
@@ -96,17 +95,6 @@ void TestFacePictures::initTestCase()
     }
 }
 
-bool TestFacePictures::run(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    if (tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        return true;
-    qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(u' ')), tool.readAll().constData());
-    return false;
-}
-
 QString TestFacePictures::encode(const QString &format, bool alpha)
 {
     const QString stem = m_dir.filePath(QStringLiteral("picture-%1").arg(m_files++));
@@ -114,12 +102,13 @@ QString TestFacePictures::encode(const QString &format, bool alpha)
         return {};
     const QString output = stem + QLatin1Char('.') + format;
     const bool written = format == QLatin1String("webp")
-        ? run(QStringLiteral("cwebp"), {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"),
-                                        stem + QLatin1String(".png"), QStringLiteral("-o"), output})
-        : run(QStringLiteral("heif-enc"), QStringList{QStringLiteral("-q"), QStringLiteral("90")}
-                                              + (format == QLatin1String("avif") ? QStringList{QStringLiteral("-A")}
-                                                                                 : QStringList{})
-                                              + QStringList{stem + QLatin1String(".png"), QStringLiteral("-o"), output});
+        ? runTool(QStringLiteral("cwebp"),
+                  {QStringLiteral("-quiet"), QStringLiteral("-q"), QStringLiteral("80"), stem + QLatin1String(".png"),
+                   QStringLiteral("-o"), output})
+        : runTool(QStringLiteral("heif-enc"),
+                  QStringList{QStringLiteral("-q"), QStringLiteral("90")}
+                      + (format == QLatin1String("avif") ? QStringList{QStringLiteral("-A")} : QStringList{})
+                      + QStringList{stem + QLatin1String(".png"), QStringLiteral("-o"), output});
     return written ? output : QString();
 }
 
@@ -127,8 +116,8 @@ QImage TestFacePictures::reference(const QString &path)
 {
     const QString png = path + QLatin1String(".reference.png");
     const bool decoded = path.endsWith(QLatin1String(".webp"))
-        ? run(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-o"), png})
-        : run(QStringLiteral("heif-convert"), {QStringLiteral("--quiet"), path, png});
+        ? runTool(QStringLiteral("dwebp"), {QStringLiteral("-quiet"), path, QStringLiteral("-o"), png})
+        : runTool(QStringLiteral("heif-convert"), {QStringLiteral("--quiet"), path, png});
     return decoded ? QImage(png, "PNG") : QImage();
 }
 
@@ -185,9 +174,12 @@ void TestFacePictures::truncatedFileIsToldAndTheHandsGoOn_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("HEIC") << "heic" << "HEIC";
-    QTest::newRow("AVIF") << "avif" << "AVIF";
-    QTest::newRow("WebP") << "webp" << "WebP";
+    QTest::newRow("HEIC") << "heic"
+                          << "HEIC";
+    QTest::newRow("AVIF") << "avif"
+                          << "AVIF";
+    QTest::newRow("WebP") << "webp"
+                          << "WebP";
 }
 
 void TestFacePictures::truncatedFileIsToldAndTheHandsGoOn()

@@ -3,6 +3,7 @@
 // written into the files by hand; the size before decoding, scaled reads, the decode limit, and the
 // reason a damaged file gives. The pictures are made here with heif-enc (libheif-examples).
 #include "HeifEditor.h"
+#include "RunTool.h"
 #include "heif/HeifHandler.h"
 #include "heif/HeifPlugin.h"
 
@@ -170,8 +171,6 @@ private slots:
     void offeredByMimeType();
 
 private:
-    // Runs one of libheif's tools; false, with what it said, if it failed.
-    bool run(const QString &program, const QStringList &arguments);
     // Encodes the pictures with heif-enc into one file (one image each), or an empty array.
     QByteArray encode(const QList<QImage> &pictures, const QStringList &options);
     // What heif-convert, libheif's own decoder, makes of the file.
@@ -206,17 +205,6 @@ void TestHeif::cleanup()
     QImageReader::setAllocationLimit(m_allocationLimit);
 }
 
-bool TestHeif::run(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    if (tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        return true;
-    qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(u' ')), tool.readAll().constData());
-    return false;
-}
-
 QByteArray TestHeif::encode(const QList<QImage> &pictures, const QStringList &options)
 {
     const QString stem = m_dir.filePath(QStringLiteral("encoded-%1").arg(m_files++));
@@ -230,7 +218,7 @@ QByteArray TestHeif::encode(const QList<QImage> &pictures, const QStringList &op
     const QString output = stem
         + (options.contains(QLatin1String("-A")) ? QLatin1String(".avif") : QLatin1String(".heic"));
     arguments << QStringLiteral("-o") << output;
-    if (!run(m_encoder, arguments))
+    if (!runTool(m_encoder, arguments))
         return {};
     return readAll(output);
 }
@@ -240,7 +228,7 @@ QImage TestHeif::reference(const QByteArray &file)
     const QString stem = m_dir.filePath(QStringLiteral("reference-%1").arg(m_files++));
     if (!writeAll(stem + QLatin1String(".heif"), file))
         return {};
-    if (!run(m_converter, {QStringLiteral("--quiet"), stem + QLatin1String(".heif"), stem + QLatin1String(".png")}))
+    if (!runTool(m_converter, {QStringLiteral("--quiet"), stem + QLatin1String(".heif"), stem + QLatin1String(".png")}))
         return {};
     return QImage(stem + QLatin1String(".png"), "PNG");
 }
