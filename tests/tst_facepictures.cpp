@@ -6,7 +6,9 @@
 #include "HeifEditor.h"
 #include "ModalWatcher.h"
 #include "RunTool.h"
+#include "core/PictureDecoder.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
@@ -76,6 +78,7 @@ private slots:
     void showsAsItsOwnDecoderDoes();
     void truncatedFileIsToldAndTheHandsGoOn_data();
     void truncatedFileIsToldAndTheHandsGoOn();
+    void pictureBeyondTheDecodeLimitIsToldSo();
 
 private:
     // The picture written by the format's encoder ("heic", "avif", "webp"), or empty.
@@ -203,6 +206,8 @@ void TestFacePictures::truncatedFileIsToldAndTheHandsGoOn()
     QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes.size(), 1, 10000);
     const QString text = watcher.boxes.first().text;
     QVERIFY2(text.contains(path) && text.contains(kind), qPrintable(text));
+    // Told once, not wrapped in a second telling.
+    QCOMPARE(text.count(QStringLiteral("壊れている")), 1);
 
     // The next second is drawn, hands and all, on white.
     clock.draws.clear();
@@ -216,6 +221,26 @@ void TestFacePictures::truncatedFileIsToldAndTheHandsGoOn()
     }
     QVERIFY2(hands > 50, qPrintable(QString::number(hands)));
     QCOMPARE(face.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+void TestFacePictures::pictureBeyondTheDecodeLimitIsToldSo()
+{
+    const QString path = m_dir.filePath(QStringLiteral("large.png"));
+    QImage large(600, 500, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    QVERIFY(large.save(path, "PNG"));
+    const QString heic = m_dir.filePath(QStringLiteral("large.heic"));
+    QVERIFY(runTool(QStringLiteral("heif-enc"), {path, QStringLiteral("-o"), heic}));
+
+    // HEIC is decoded whole inside libheif, so Qt's allocation limit bounds it.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    QString error;
+    const PlacedPicture placed = PictureDecoder::decode(heic, PicturePlacement::Fit, 128, &error);
+    QImageReader::setAllocationLimit(limit);
+    QVERIFY(placed.image.isNull());
+    QVERIFY2(error.startsWith(QStringLiteral("画像が大きすぎます（600 × 500 ピクセル）。")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("壊れている")), qPrintable(error));
 }
 
 QTEST_MAIN(TestFacePictures)

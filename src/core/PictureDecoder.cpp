@@ -155,8 +155,11 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
     }
 
     QImage image = source.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        if (source.errorIsMessage())
+            return fail(source.errorString());
         return fail(tr("%1 画像が壊れているか、途中で切れています（%2）。").arg(name, source.errorString()));
+    }
 
     if (placement == PicturePlacement::Fit) {
         if (image.size() != QSize(side, side))

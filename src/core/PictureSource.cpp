@@ -109,10 +109,14 @@ QImage PictureSource::read()
     const QImageIOHandler::Transformations transformation = this->transformation();
     QImage image;
     if (!m_handler->read(&image)) {
-        // QImageIOHandler has no errorString(): the program's readers give theirs as the sampled
-        // ones do, or as a property of the device (HEIF).
-        const auto *sampled = dynamic_cast<const SampledHandler *>(m_handler.get());
-        m_error = sampled ? sampled->errorString() : m_handler->device()->property("velmoraImageError").toString();
+        // QImageIOHandler has no errorString(): the sampled readers give a reason, the HEIF reader a
+        // whole message, as a property of the device.
+        if (const auto *sampled = dynamic_cast<const SampledHandler *>(m_handler.get())) {
+            m_error = sampled->errorString();
+        } else {
+            m_error = m_handler->device()->property("velmoraImageError").toString();
+            m_errorIsMessage = !m_error.isEmpty();
+        }
         return {};
     }
     return turned(std::move(image), transformation);

@@ -41,9 +41,13 @@ public:
     // The picture, turned upright; null on failure, with errorString() saying why.
     QImage read();
     QString errorString() const;
+    // Whether errorString() is a whole message for the user, in the program's language (the HEIF
+    // reader's), rather than a reason to put in one.
+    bool errorIsMessage() const { return m_errorIsMessage; }
 
 private:
     std::unique_ptr<QImageIOHandler> m_handler;
     std::unique_ptr<QImageReader> m_reader;
     QString m_error;
+    bool m_errorIsMessage = false;
 };
