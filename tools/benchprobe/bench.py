@@ -40,6 +40,10 @@ PICTURE_MODES = {"fit": {"G_Size": 1}, "centre": {"Center": 1}, "top-left": {}}
 # The first frame at the size the clock starts at and at Size=300, each beside xclock of that size:
 # the store's [Display] values, and xclock's geometry.
 FRAME_SIZES = {"128 × 128": ({}, "128x128"), "Size=300, 384 × 384": ({"Size": 300}, "384x384")}
+# The first frame with nothing else of a session, and as in a desktop session: a session bus (which
+# Qt asks for the accessibility bus as the window shows, and starts one itself where there is none)
+# and the runtime folder on tmpfs, as /run/user/UID is.
+FRAME_SESSIONS = ("bare", "desktop-like")
 PART_NAMES = ("idle", "display", "frames", "changes", "decode", "formats", "exit", "starts")
 # xclock draws with Xrender by default, where the hand colours are these resources.
 XCLOCK = ["xclock", "-analog", "-xrm", "*hourColor: red", "-xrm", "*minuteColor: red"]
@@ -217,9 +221,9 @@ class Bench:
         self.scratch = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
         self.stores = 0
 
-    def store(self, values, environment=None, display=None):
+    def store(self, values, environment=None, display=None, runtime_root=None):
         """A fresh XDG_CONFIG_HOME holding a store with these values (and these of [Display]);
-        returns the environment."""
+        returns the environment. The runtime folder is made in `runtime_root` if given."""
         self.stores += 1
         home = self.scratch / f"config{self.stores}"
         (home / "Kestrune").mkdir(parents=True)
@@ -230,8 +234,9 @@ class Bench:
         (home / "Kestrune" / "0021.conf").write_text(text)
         # A runtime folder each: the clock allows one copy per runtime folder, and the bench runs
         # several side by side.
-        runtime = home / "runtime"
-        runtime.mkdir(mode=0o700)
+        runtime = (Path(tempfile.mkdtemp(dir=runtime_root)) if runtime_root
+                   else home / "runtime")
+        runtime.mkdir(mode=0o700, exist_ok=True)
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env.update({"XDG_CONFIG_HOME": str(home), "QT_QPA_PLATFORM": "xcb",
@@ -441,21 +446,35 @@ class Bench:
         and xclock in turn, at each of FRAME_SIZES, on an X server with no window manager: nothing
         then stands between a program's map and its first paint but the program. The rows with a
         photo come from decode()."""
-        results = {size: {"velmora": [], "xclock": []} for size in FRAME_SIZES}
+        results = {(session, size): {"velmora": [], "xclock": []}
+                   for session in FRAME_SESSIONS for size in FRAME_SIZES}
         server = XServer(window_manager=False)
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True)
+        runtime_root = tempfile.mkdtemp(prefix="velmora-bench-", dir="/dev/shm")
         try:
+            session = {"bare": ({"DBUS_SESSION_BUS_ADDRESS": ""}, None),
+                       "desktop-like": ({"DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().strip()},
+                                        runtime_root)}
             for run in range(self.options.frame_runs):
                 log(f"first frame: run {run + 1} of {self.options.frame_runs}")
-                for size, (display, geometry) in FRAME_SIZES.items():
-                    subjects = (("velmora", [self.velmora], self.store({}, display=display), "Velmora"),
+                for (kind, size), result in results.items():
+                    environment, runtime = session[kind]
+                    display, geometry = FRAME_SIZES[size]
+                    subjects = (("velmora", [self.velmora],
+                                 self.store({}, environment, display, runtime), "Velmora"),
                                 ("xclock", XCLOCK + ["-update", "1", "-geometry", f"{geometry}+0+0"],
-                                 dict(os.environ), "xclock"))
+                                 {**os.environ, **environment}, "xclock"))
                     for name, command, env, title in subjects:
+                        if not env["DBUS_SESSION_BUS_ADDRESS"]:
+                            env.pop("DBUS_SESSION_BUS_ADDRESS")
                         probe, facts = self.launch(command, server.environment(env), title)
-                        results[size][name].append(facts.get("hands"))
+                        result[name].append(facts.get("hands"))
                         stop(facts["pid"], probe)
                         time.sleep(0.3)
         finally:
+            stop(bus.pid, bus)
+            shutil.rmtree(runtime_root, ignore_errors=True)
             server.close()
         return results
 
@@ -914,10 +933,13 @@ def table(options, results, load_before, load_after):
 
     frames = results.get("frames")
     if frames:
-        for size, runs in frames.items():
-            row(f"First frame: exec to a painted face seen on the X server, no window manager, no "
-                f"picture, {size} (vs xclock of that size)", cell(runs["velmora"], " ms"),
-                cell(runs["xclock"], " ms"), ratio(runs["velmora"], runs["xclock"]))
+        for (session, size), runs in frames.items():
+            where = ("no session bus, runtime folder on disk" if session == "bare" else
+                     "a session bus, runtime folder on tmpfs")
+            row(f"First frame: exec to a painted face seen on the X server, no window manager, "
+                f"{where}, no picture, {size} (vs xclock of that size)",
+                cell(runs["velmora"], " ms"), cell(runs["xclock"], " ms"),
+                ratio(runs["velmora"], runs["xclock"]))
 
     exits = results.get("exit")
     if exits:
@@ -1019,7 +1041,7 @@ def table(options, results, load_before, load_after):
         head.append(
             f"Other rows: on one Xvfb with openbox, {options.runs} runs ({options.decode_runs} "
             f"for the six-photo rows); the first frames: {options.frame_runs} pairs at each size "
-            f"on an Xvfb of their own with no window manager; the starts: {options.starts} of "
+            f"and in each session, in turn, on an Xvfb of their own with no window manager; the starts: {options.starts} of "
             f"each program, in turn, on a fresh Xvfb of their own with no window manager.")
     head += [
         "Cells: median (lowest–highest); the ratio is that of windows or runs made side by side, "
