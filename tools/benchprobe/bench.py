@@ -450,7 +450,7 @@ class Bench:
                    for session in FRAME_SESSIONS for size in FRAME_SIZES}
         server = XServer(window_manager=False)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                               stdout=subprocess.PIPE, text=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         runtime_root = tempfile.mkdtemp(prefix="velmora-bench-", dir="/dev/shm")
         try:
             session = {"bare": ({"DBUS_SESSION_BUS_ADDRESS": ""}, None),
