@@ -270,11 +270,14 @@ class Bench:
                 subprocess.run(["cwebp", "-quiet", "-q", "80", str(drawn), "-o", str(partial)],
                                check=True)
             elif kind == "heic":
-                # heif-enc reads PNG, not PPM, and names the format by the output's suffix.
+                # heif-enc reads PNG, not PPM, and names the format by the output's suffix. x265's
+                # fastest preset: its slower ones take many minutes on a busy machine, and the
+                # decoder's work is much the same.
                 png = path.with_suffix(".source.png")
                 write_png(drawn, png)
                 heic = path.with_suffix(".part.heic")
-                subprocess.run(["heif-enc", "--quality", "80", str(png), "-o", str(heic)],
+                subprocess.run(["heif-enc", "--quality", "80", "-p", "preset=ultrafast", str(png),
+                                "-o", str(heic)],
                                stdout=subprocess.DEVNULL, check=True)
                 png.unlink()
                 heic.rename(partial)
