@@ -31,15 +31,25 @@ from pathlib import Path
 
 HAND_COLOUR = "ff0000"  # the store's Color=255: a red that the generated photos never contain
 PHOTO_SIZES = {2: (1632, 1224), 24: (6000, 4000), 48: (8000, 6000)}  # megapixels: width, height
-# The formats rows: the largest picture shown, as PNG beside JPEG, and a 12 MP WebP beside JPEG.
+# The formats rows: the largest picture shown, as PNG beside JPEG, and changes between two 12 MP
+# photos of each of CHANGE_KINDS, the JPEGs last: the peer of the others.
 LARGEST_SIDE = 16384
-WEBP_SIZE = (4000, 3000)
+CHANGE_SIZE = (4000, 3000)
+CHANGE_KINDS = ("heic", "webp", "jpg")
 PICTURE_MODES = {"fit": {"G_Size": 1}, "centre": {"Center": 1}, "top-left": {}}
-PART_NAMES = ("idle", "frames", "changes", "decode", "formats", "exit", "starts")
+# The first frame at the size the clock starts at and at Size=300, each beside xclock of that size:
+# the store's [Display] values, and xclock's geometry.
+FRAME_SIZES = {"128 × 128": ({}, "128x128"), "Size=300, 384 × 384": ({"Size": 300}, "384x384")}
+# The first frame with nothing else of a session, and as in a desktop session: a session bus (which
+# Qt asks for the accessibility bus as the window shows, and starts one itself where there is none)
+# and the runtime folder on tmpfs, as /run/user/UID is.
+FRAME_SESSIONS = ("bare", "desktop-like")
+PART_NAMES = ("idle", "display", "frames", "changes", "decode", "formats", "exit", "starts")
 # xclock draws with Xrender by default, where the hand colours are these resources.
 XCLOCK = ["xclock", "-analog", "-xrm", "*hourColor: red", "-xrm", "*minuteColor: red"]
 XCLOCK_PEERS = {"xclock-1": "xclock -update 1", "xclock-60": "xclock -update 60",
-                "xclock-1-384": "xclock -update 1 -geometry 384x384"}
+                "xclock-1-384": "xclock -update 1 -geometry 384x384",
+                "xclock-1 composited": "xclock -update 1 under xcompmgr"}
 # xdotool waits its delay after every click, the last one too; with none after the second click it
 # ends as the double-click happens, which is where the time to a changed picture starts.
 DOUBLE_CLICK = ["click", "--delay", "60", "1", "click", "--delay", "0", "1"]
@@ -111,20 +121,20 @@ class XServer:
     # shared machine may take for granted and from xvfb-run's, which start at 99.
     next_display = 400
 
-    def __init__(self, window_manager=True, tries=3):
+    def __init__(self, window_manager=True, compositor=False, tries=3):
         # On a shared machine a server or its window manager has been seen to end or hang as it
         # came up: another try then.
         for attempt in range(1, tries + 1):
             try:
-                self.open(window_manager)
+                self.open(window_manager, compositor)
                 return
             except RuntimeError as error:
                 log(f"X server, try {attempt} of {tries}: {error}")
                 self.close()
         raise RuntimeError(f"no X server of the bench's own came up in {tries} tries")
 
-    def open(self, window_manager):
-        self.window_manager = self.process = None
+    def open(self, window_manager, compositor):
+        self.window_manager = self.compositor = self.process = None
         self.errors = tempfile.TemporaryFile(mode="w+")  # what Xvfb says, told if it fails
         self.process, self.display = self.start(self.errors)
         self.wait_until_answering()
@@ -133,6 +143,11 @@ class XServer:
                 ["openbox", "--sm-disable"], env=self.environment(dict(os.environ)),
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for_window_manager(self.display)
+        if compositor:
+            self.compositor = subprocess.Popen(
+                ["xcompmgr"], env=self.environment(dict(os.environ)),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for_compositor(self.display)
 
     @classmethod
     def start(cls, errors):
@@ -181,7 +196,7 @@ class XServer:
         return None
 
     def close(self):
-        for process in (self.window_manager, self.process):
+        for process in (self.compositor, self.window_manager, self.process):
             if process:
                 stop(process.pid, process)
         self.errors.close()
@@ -206,9 +221,9 @@ class Bench:
         self.scratch = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
         self.stores = 0
 
-    def store(self, values, environment=None, display=None):
+    def store(self, values, environment=None, display=None, runtime_root=None):
         """A fresh XDG_CONFIG_HOME holding a store with these values (and these of [Display]);
-        returns the environment."""
+        returns the environment. The runtime folder is made in `runtime_root` if given."""
         self.stores += 1
         home = self.scratch / f"config{self.stores}"
         (home / "Kestrune").mkdir(parents=True)
@@ -219,8 +234,9 @@ class Bench:
         (home / "Kestrune" / "0021.conf").write_text(text)
         # A runtime folder each: the clock allows one copy per runtime folder, and the bench runs
         # several side by side.
-        runtime = home / "runtime"
-        runtime.mkdir(mode=0o700)
+        runtime = (Path(tempfile.mkdtemp(dir=runtime_root)) if runtime_root
+                   else home / "runtime")
+        runtime.mkdir(mode=0o700, exist_ok=True)
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env.update({"XDG_CONFIG_HOME": str(home), "QT_QPA_PLATFORM": "xcb",
@@ -234,8 +250,8 @@ class Bench:
         return self.picture(width, height, variant, "jpg", f"photo-{megapixels}mp-{variant}")
 
     def picture(self, width, height, variant, kind, name=None):
-        """A generated photo in `kind` (jpg, png or webp), made again when the probe that draws it
-        is newer."""
+        """A generated photo in `kind` (jpg, png, webp or heic), made again when the probe that
+        draws it is newer."""
         name = name or f"photo-{width}x{height}-{variant}"
         path = self.photo_dir / f"{name}.{kind}"
         if not path.exists() or path.stat().st_mtime < Path(self.probe).stat().st_mtime:
@@ -253,6 +269,18 @@ class Bench:
             elif kind == "webp":
                 subprocess.run(["cwebp", "-quiet", "-q", "80", str(drawn), "-o", str(partial)],
                                check=True)
+            elif kind == "heic":
+                # heif-enc reads PNG, not PPM, and names the format by the output's suffix. x265's
+                # fastest preset: its slower ones take many minutes on a busy machine, and the
+                # decoder's work is much the same.
+                png = path.with_suffix(".source.png")
+                write_png(drawn, png)
+                heic = path.with_suffix(".part.heic")
+                subprocess.run(["heif-enc", "--quality", "80", "-p", "preset=ultrafast", str(png),
+                                "-o", str(heic)],
+                               stdout=subprocess.DEVNULL, check=True)
+                png.unlink()
+                heic.rename(partial)
             else:
                 write_png(drawn, partial)
             drawn.unlink()
@@ -343,30 +371,52 @@ class Bench:
                 subjects[f"{label} {mode}"] = self.clock(program, mode)
         return subjects
 
+    def display_subjects(self):
+        """The idle cost of display settings that draw more than the plain face, each beside the
+        xclock of its size, in the form of idle_subjects(). The settings are written to the store
+        whether or not this build knows them: a build that does not shows its plain face."""
+        return {
+            "smooth 100": ([self.velmora], self.store({"Sec_Print": 0},
+                                                      display={"Smooth": 1, "Size": 100}), "Velmora"),
+            "smooth 300": ([self.velmora], self.store({"Sec_Print": 0},
+                                                      display={"Smooth": 1, "Size": 300}), "Velmora"),
+            # A face drawn see-through needs a compositor to show it so; xclock runs under one too.
+            "face opacity 50": ([self.velmora], self.store({"Sec_Print": 0},
+                                                           display={"FaceOpacity": 50}), "Velmora",
+                                True),
+            "xclock-1": (XCLOCK + ["-update", "1", "-geometry", "128x128+0+0"], dict(os.environ),
+                         "xclock"),
+            "xclock-1-384": (XCLOCK + ["-update", "1", "-geometry", "384x384+0+0"], dict(os.environ),
+                             "xclock"),
+            "xclock-1 composited": (XCLOCK + ["-update", "1", "-geometry", "128x128+0+0"],
+                                    dict(os.environ), "xclock", True),
+        }
+
     def clock(self, program, mode):
         """A clock in one of the modes that a build given with --also is measured in too."""
         values, display = PAIRED_MODES[mode]
         return [program], self.store(values, display=display), "Velmora"
 
-    def idle(self):
+    def idle(self, subjects=None):
         """Every program of the comparison runs at once, each on an X server of its own, so that
         each window of measurement pairs the clock with xclock under the same load and each
-        server's CPU is its one client's; the windows follow each other."""
+        server's CPU is its one client's; the windows follow each other. `subjects` makes what
+        runs, idle_subjects() unless given."""
         servers, processes, titles = {}, {}, {}
         try:
-            self.start_idle(servers, processes, titles)
+            self.start_idle(subjects or self.idle_subjects, servers, processes, titles)
             return self.measure_idle(servers, processes, titles)
         finally:
             stop_idle(servers, processes)
 
-    def start_idle(self, servers, processes, titles, tries=3):
+    def start_idle(self, subjects, servers, processes, titles, tries=3):
         """Starts each idle program on a server of its own, filling in the three by name, and
         waits until every window shows. On a shared machine a window has been seen not to show:
-        everything is started again then."""
+        everything is started again then. A subject may ask for a compositor as its fourth item."""
         for attempt in range(1, tries + 1):
             try:
-                for name, (command, env, title) in self.idle_subjects().items():
-                    servers[name] = XServer()
+                for name, (command, env, title, *composited) in subjects().items():
+                    servers[name] = XServer(compositor=bool(composited and composited[0]))
                     if command:
                         processes[name] = subprocess.Popen(
                             command, env=servers[name].environment(env),
@@ -395,15 +445,40 @@ class Bench:
         return results
 
     def first_frames(self):
-        """The clock with no picture beside xclock; the rows with a photo come from decode()."""
-        results = {"velmora": [], "xclock": []}
-        for run in range(self.options.runs):
-            log(f"first frame: run {run + 1} of {self.options.runs}")
-            for name, command, env, title in self.peers():
-                probe, facts = self.launch(command, env, title)
-                results[name].append(facts.get("hands"))
-                stop(facts["pid"], probe)
-                time.sleep(0.3)
+        """From the exec to the first painted face seen on the X server, the clock with no picture
+        and xclock in turn, at each of FRAME_SIZES, on an X server with no window manager: nothing
+        then stands between a program's map and its first paint but the program. The rows with a
+        photo come from decode()."""
+        results = {(session, size): {"velmora": [], "xclock": []}
+                   for session in FRAME_SESSIONS for size in FRAME_SIZES}
+        server = XServer(window_manager=False)
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        runtime_root = tempfile.mkdtemp(prefix="velmora-bench-", dir="/dev/shm")
+        try:
+            session = {"bare": ({"DBUS_SESSION_BUS_ADDRESS": ""}, None),
+                       "desktop-like": ({"DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().strip()},
+                                        runtime_root)}
+            for run in range(self.options.frame_runs):
+                log(f"first frame: run {run + 1} of {self.options.frame_runs}")
+                for (kind, size), result in results.items():
+                    environment, runtime = session[kind]
+                    display, geometry = FRAME_SIZES[size]
+                    subjects = (("velmora", [self.velmora],
+                                 self.store({}, environment, display, runtime), "Velmora"),
+                                ("xclock", XCLOCK + ["-update", "1", "-geometry", f"{geometry}+0+0"],
+                                 {**os.environ, **environment}, "xclock"))
+                    for name, command, env, title in subjects:
+                        if not env["DBUS_SESSION_BUS_ADDRESS"]:
+                            env.pop("DBUS_SESSION_BUS_ADDRESS")
+                        probe, facts = self.launch(command, server.environment(env), title)
+                        result[name].append(facts.get("hands"))
+                        stop(facts["pid"], probe)
+                        time.sleep(0.3)
+        finally:
+            stop(bus.pid, bus)
+            shutil.rmtree(runtime_root, ignore_errors=True)
+            server.close()
         return results
 
     def exit_times(self):
@@ -512,29 +587,54 @@ class Bench:
 
 
     def formats(self):
-        """The largest picture shown, as PNG and as JPEG in turn: when it shows and the peak
-        memory; then picture changes between two 12 MP WebP photos and between two JPEGs."""
+        """The largest picture shown, as PNG and as JPEG in turn, each run beside the clock with no
+        picture: when it shows and the peak memory; then, in turn in every run, a change between
+        two 12 MP photos of each of CHANGE_KINDS."""
         largest = {kind: self.picture(LARGEST_SIDE, LARGEST_SIDE, 1, kind) for kind in ("png", "jpg")}
-        results = {"largest": {kind: [] for kind in largest}, "changes": {}}
+        pairs = {kind: [self.picture(*CHANGE_SIZE, variant, kind) for variant in (1, 2)]
+                 for kind in CHANGE_KINDS}
+        results = {"largest": {kind: [] for kind in largest}, "idle": [],
+                   "changes": {kind: [] for kind in CHANGE_KINDS}}
         for run in range(self.options.runs):
             log(f"formats, {LARGEST_SIDE} px: run {run + 1} of {self.options.runs}")
+            results["idle"].append(self.one_picture(None))
             for kind, path in largest.items():
                 results["largest"][kind].append(self.one_picture(path))
-        for kind in ("webp", "jpg"):
-            paths = [self.picture(*WEBP_SIZE, variant, kind) for variant in (1, 2)]
-            results["changes"][kind] = self.picture_changes(paths)
+        for run in range(self.options.runs):
+            log(f"formats, changes: run {run + 1} of {self.options.runs}")
+            for kind, paths in pairs.items():
+                results["changes"][kind].append(self.one_change(paths))
         return results
 
     def one_picture(self, path):
-        """One picture listed, fit: when the hands and the picture show, and the peak and steady
-        memory a second after."""
-        probe, facts = self.launch([self.velmora], self.store(self.pictures([path])), picture=True,
+        """One picture listed, fit (or none): when the hands and the picture show, and the peak
+        and steady memory a second after."""
+        values = self.pictures([path]) if path else {}
+        probe, facts = self.launch([self.velmora], self.store(values), picture=bool(path),
                                    timeout_ms=max(self.options.picture_timeout, 60000))
         try:
             time.sleep(1.0)
             status = read_status(facts["pid"])
             return {"hands": facts.get("hands"), "picture": facts.get("picture"),
                     "peak": status.get("VmHWM", 0) / 1024, "steady": status.get("VmRSS", 0) / 1024}
+        finally:
+            stop(facts["pid"], probe)
+
+    def one_change(self, paths):
+        """A clock that shows the first of two pictures is double-clicked once: the time to the
+        new face, the longest GUI-thread stall around it, and the process's peak memory a second
+        after."""
+        probe, facts = self.launch([self.velmora], self.store(self.pictures(paths)), picture=True,
+                                   timeout_ms=max(self.options.picture_timeout, 20000))
+        try:
+            if facts.get("picture") is None:
+                return {"changed": None, "stall": None, "peak": None}
+            window = facts["window"]
+            time.sleep(1.0)
+            seen = self.run_probe(["change", "--window", window, "--timeout", "20000",
+                                   "--after", "1000", "--"] + self.double_click(window))
+            status = read_status(facts["pid"])
+            return {**seen, "peak": status.get("VmHWM", 0) / 1024}
         finally:
             stop(facts["pid"], probe)
 
@@ -603,10 +703,12 @@ def measure_window(servers, processes, seconds):
     and the two CPUs together. A name with no process is a server alone."""
     clients = {name: Usage(process.pid) for name, process in processes.items()}
     hosts = {name: Usage(server.pid) for name, server in servers.items()}
+    compositors = {name: Usage(server.compositor.pid) for name, server in servers.items()
+                   if server.compositor}
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         time.sleep(min(1.0, max(0.0, deadline - time.monotonic())))
-        for usage in [*clients.values(), *hosts.values()]:
+        for usage in [*clients.values(), *hosts.values(), *compositors.values()]:
             usage.sample()
     results = {}
     for name, host in hosts.items():
@@ -616,6 +718,9 @@ def measure_window(servers, processes, seconds):
                 raise RuntimeError(f"{name} ended during the idle measurement")
             results[name].update(clients[name].result())
             results[name]["total"] = results[name]["cpu"] + results[name]["server"]
+            if name in compositors:
+                results[name]["compositor"] = compositors[name].result()["cpu"]
+                results[name]["total"] += results[name]["compositor"]
     return results
 
 
@@ -801,17 +906,43 @@ def idle_rows(out, idle, also):
                        CPU_FIELDS)
 
 
+def display_rows(out, display):
+    """The display settings that draw more, each beside xclock of its size, in wake-ups a minute."""
+    compared = [("smooth 100", "xclock-1", "[Display] Smooth=1, Size=100 (128 × 128)"),
+                ("smooth 300", "xclock-1-384", "[Display] Smooth=1, Size=300 (384 × 384)"),
+                ("face opacity 50", "xclock-1 composited",
+                 "[Display] FaceOpacity=50, under xcompmgr")]
+    wakeups = ("wakeups", "wake-ups a minute", 60, 1)
+    for name, peer, label in compared:
+        title = f"Idle, {label} (vs {XCLOCK_PEERS[peer]})"
+        fields = CPU_FIELDS + (wakeups,)
+        if "compositor" in display[name][0]:
+            fields = (("compositor", "compositor CPU ms/s", 1, 2),
+                      ("total", "client + X server + compositor CPU ms/s", 1, 2), wakeups)
+            out.paired(title, display[name], display[peer], CPU_FIELDS[:2])
+        out.paired(title, display[name], display[peer], fields)
+
+
 def table(options, results, load_before, load_after):
     out = Table()
     row = out.row
     idle = results.get("idle")
     if idle:
         idle_rows(out, idle, [label for _, label in options.also])
+    display = results.get("display")
+
+    if display:
+        display_rows(out, display)
 
     frames = results.get("frames")
     if frames:
-        row("First frame after exec, no picture (hands shown)", cell(frames["velmora"], " ms"),
-            cell(frames["xclock"], " ms"), ratio(frames["velmora"], frames["xclock"]))
+        for (session, size), runs in frames.items():
+            where = ("no session bus, runtime folder on disk" if session == "bare" else
+                     "a session bus, runtime folder on tmpfs")
+            row(f"First frame: exec to a painted face seen on the X server, no window manager, "
+                f"{where}, no picture, {size} (vs xclock of that size)",
+                cell(runs["velmora"], " ms"), cell(runs["xclock"], " ms"),
+                ratio(runs["velmora"], runs["xclock"]))
 
     exits = results.get("exit")
     if exits:
@@ -861,13 +992,25 @@ def table(options, results, load_before, load_after):
             mine = [r[field] for r in png]
             theirs = [r[field] for r in jpeg]
             row(f"{label}: {what}", cell(mine, unit), cell(theirs, unit), ratio(mine, theirs))
-        webp, jpeg = formats["changes"]["webp"], formats["changes"]["jpg"]
-        megapixels = WEBP_SIZE[0] * WEBP_SIZE[1] // 1000000
-        row(f"Changed picture after a double-click, two {megapixels} MP photos (fit), WebP (vs JPEG)",
-            cell(webp["changed"], " ms"), cell(jpeg["changed"], " ms"),
-            ratio(webp["changed"], jpeg["changed"]))
-        row(f"Longest GUI-thread stall around that change, {megapixels} MP, WebP (vs JPEG)",
-            cell(webp["stall"], " ms"), cell(jpeg["stall"], " ms"))
+        # Above the clock with no picture, started in the same run.
+        idle_rss = [r["steady"] for r in formats["idle"]]
+        mine = [r["peak"] - base for r, base in zip(png, idle_rss)]
+        theirs = [r["peak"] - base for r, base in zip(jpeg, idle_rss)]
+        row(f"{label}: peak resident memory above the clock with no picture "
+            f"({cell(idle_rss, ' MB', 1)})", cell(mine, " MB"), cell(theirs, " MB"),
+            ratio(mine, theirs))
+        megapixels = CHANGE_SIZE[0] * CHANGE_SIZE[1] // 1000000
+        jpeg = formats["changes"]["jpg"]
+        for kind in CHANGE_KINDS[:-1]:
+            other = formats["changes"][kind]
+            label = (f"One change after a double-click between two {megapixels} MP photos (fit), "
+                     f"{kind.upper()} (vs JPEG, in turn)")
+            for field, what, unit in (("changed", "time to the new face", " ms"),
+                                      ("stall", "longest GUI-thread stall around it", " ms"),
+                                      ("peak", "peak resident memory", " MB")):
+                mine = [r.get(field) for r in other]
+                theirs = [r.get(field) for r in jpeg]
+                row(f"{label}: {what}", cell(mine, unit), cell(theirs, unit), ratio(mine, theirs))
 
     notes = []
     if idle:
@@ -886,18 +1029,23 @@ def table(options, results, load_before, load_after):
         f"Program: {options.velmora} ({options.describe}){also}. Load average {load_before} "
         f"before, {load_after} after (the machine may be shared with other work).",
     ]
-    if idle:
+    if idle or display:
         head.append(
             f"Idle: every program at once, each on an Xvfb of its own with openbox (so that the X "
             f"server's CPU is that one client's), {options.settle:.0f} s to settle, then "
             f"{options.windows} windows of {options.window:.0f} s, each starting {WINDOW_PHASE} s "
             f"past a minute; CPU and wake-ups (voluntary + involuntary context switches) summed "
             f"over all threads.")
-    if set(results) - {"idle"}:
+    if display:
+        head.append(
+            "The display settings' rows write their [Display] keys to the store; a build that "
+            "does not know a key shows its plain face and so measures what that costs.")
+    if set(results) - {"idle", "display"}:
         head.append(
             f"Other rows: on one Xvfb with openbox, {options.runs} runs ({options.decode_runs} "
-            f"for the six-photo rows); the starts: {options.starts} of each program, in turn, on "
-            f"a fresh Xvfb of their own with no window manager.")
+            f"for the six-photo rows); the first frames: {options.frame_runs} pairs at each size "
+            f"and in each session, in turn, on an Xvfb of their own with no window manager; the starts: {options.starts} of "
+            f"each program, in turn, on a fresh Xvfb of their own with no window manager.")
     head += [
         "Cells: median (lowest–highest); the ratio is that of windows or runs made side by side, "
         "pair by pair: median (lowest–highest), which holds better than a lone figure on a "
@@ -912,6 +1060,18 @@ def table(options, results, load_before, load_after):
 def load_average():
     with open("/proc/loadavg") as loadavg:
         return " ".join(loadavg.read().split()[:3])
+
+
+def wait_for_compositor(display):
+    """Waits until xcompmgr has taken the screen's compositing selection, up to 15 s."""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        tree = subprocess.run(["xwininfo", "-display", display, "-root", "-children"],
+                              capture_output=True, text=True)
+        if '"xcompmgr"' in tree.stdout:
+            return
+        time.sleep(0.1)
+    raise RuntimeError("no compositor came up")
 
 
 def wait_for_window_manager(display=None):
@@ -944,6 +1104,8 @@ def parse_options():
     parser.add_argument("--also", type=extra_program, action="append", default=[],
                         metavar="PATH:LABEL", help="another clock binary, in the idle rows")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--frame-runs", type=int, default=20,
+                        help="pairs of starts in the first-frame rows")
     parser.add_argument("--decode-runs", type=int, default=3)
     parser.add_argument("--windows", type=int, default=5, help="idle windows")
     parser.add_argument("--window", type=float, default=60,
@@ -968,6 +1130,7 @@ def main():
     bench = Bench(options)
     parts = {
         "idle": bench.idle,
+        "display": lambda: bench.idle(bench.display_subjects),
         "frames": bench.first_frames,
         "changes": lambda: {"photos": {size: bench.picture_changes([bench.photo(size, 1), bench.photo(size, 2)])
                                        for size in (24, 48)},
