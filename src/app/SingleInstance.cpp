@@ -1,11 +1,25 @@
 #include "app/SingleInstance.h"
 
+#include "core/DisplayValues.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <utility>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,8 +33,16 @@ constexpr char Shown[] = "shown\n";
 constexpr char Hidden[] = "hidden\n";
 constexpr char Changed[] = "changed\n";
 constexpr QByteArrayView NotSaved = "not saved: ";
+constexpr QByteArrayView Refused = "refused: ";
 // A request is a few dozen bytes; a client that sends more, or no line, is no later start.
 constexpr qint64 MaxRequestBytes = 1024;
+// Starts that wait to be taken in, in the socket's own queue: they cost the clock no descriptor.
+constexpr int Backlog = 64;
+// How long the clock stops taking starts in when it has no descriptor left for one; they wait in
+// the queue meanwhile.
+constexpr std::chrono::milliseconds AcceptPause(100);
+// How often a start looks again for a clock that holds the lock but does not answer yet.
+constexpr unsigned long AskAgainMs = 50;
 
 // Sends `request` to a clock listening at `socketPath`. Its answer, or nothing when no clock
 // answers within `wait`; `reason` gets what the answer says beside it.
@@ -44,39 +66,216 @@ std::optional<SingleInstance::Claim> askRunningClock(const QString &socketPath, 
         return SingleInstance::Claim::OtherNotRaised;
     if (answer == Changed)
         return SingleInstance::Claim::OtherChanged;
-    if (answer.startsWith(NotSaved) && answer.endsWith('\n')) {
-        *reason = QString::fromUtf8(answer.sliced(NotSaved.size()).chopped(1));
-        return SingleInstance::Claim::OtherNotSaved;
+    for (const auto &[start, claim] : {std::pair(NotSaved, SingleInstance::Claim::OtherNotSaved),
+                                       std::pair(Refused, SingleInstance::Claim::OtherRefused)}) {
+        if (answer.startsWith(start) && answer.endsWith('\n')) {
+            *reason = QString::fromUtf8(answer.sliced(start.size()).chopped(1));
+            return claim;
+        }
     }
     return std::nullopt;
+}
+
+// The words of a change that the clock does not take, by the rules of the command line: a name it
+// does not know, a value that is no number, or one that the setting does not accept.
+QByteArrayList refusedWords(QByteArrayView words)
+{
+    QByteArrayList refused;
+    for (const QByteArray &word : words.toByteArray().split(' ')) {
+        if (word.isEmpty())
+            continue;
+        const DisplayChange asked = DisplayChange::fromText(word);
+        const bool accepted = std::any_of(DisplayValues.begin(), DisplayValues.end(),
+                                          [&asked](const DisplayValue &value) {
+                                              const std::optional<qint32> &wanted = asked.*value.change;
+                                              return wanted && value.accepts(*wanted);
+                                          });
+        if (!accepted)
+            refused << word;
+    }
+    return refused;
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
-    , m_lockPath(folder + QStringLiteral("/velmora.lock"))
-    , m_lock(m_lockPath)
+    , m_folder(folder)
+    , m_lock(folder + QStringLiteral("/velmora.lock"))
     , m_socketPath(folder + QStringLiteral("/velmora.socket"))
+{}
+
+SingleInstance::~SingleInstance()
 {
-    // Never stale by its age, since the clock runs for days; claim() looks at who holds it instead.
-    m_lock.setStaleLockTime(0);
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-            readRequest(socket);
-        }
-    });
+    release();
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait, const DisplayChange &change)
+{
+    using namespace std::chrono_literals;
+    // Qt gives none where neither $XDG_RUNTIME_DIR nor its own place in /tmp can be used.
+    if (m_folder.isEmpty()) {
+        m_problem = tr("実行時フォルダーがありません。");
+        return Claim::Unguarded;
+    }
+    const QDeadlineTimer deadline(answerWait);
+    const QByteArray request = (m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray())
+        + (change.isEmpty() ? QByteArray(Raise) : Change.toByteArray() + change.toText() + '\n');
+    // Where nothing listens, the socket refuses at once. A clock that answers is left its lock as it
+    // is, whatever it is.
+    const auto ask = [&] {
+        const std::chrono::milliseconds wait(deadline.remainingTime());
+        return askRunningClock(m_socketPath, wait, request, &m_answerReason);
+    };
+    std::optional<Claim> answer = ask();
+    FileLock::Outcome lock = answer ? FileLock::Outcome::Locked : m_lock.lock(0ms);
+    // A clock that holds the lock and does not answer yet is starting, and listens in a moment;
+    // unless something other than a socket is in the socket's place, where it never will.
+    while (!answer && lock == FileLock::Outcome::Held && lockHeldByAClock() && socketPlaceProblem().isEmpty()
+           && !deadline.hasExpired()) {
+        QThread::msleep(AskAgainMs);
+        answer = ask();
+        if (!answer)
+            lock = m_lock.lock(0ms);
+    }
+    if (answer) {
+        m_lock.unlock();
+        return *answer;
+    }
+    const std::optional<FileLock::Holder> holder = m_lock.holder();
+    if (lock == FileLock::Outcome::Held && holder && lockHeldByAClock()) {
+        m_problem = tr("Velmora (プロセス %1) がロックを持っていますが、応答しません。").arg(holder->pid)
+            + socketPlaceProblem();
+        return Claim::OtherSilent;
+    }
+    QString lockProblem;
+    if (lock == FileLock::Outcome::Held)
+        lockProblem = tr("ロックファイル %1 を持つプロセス %2 が応答しません。")
+                          .arg(QDir::toNativeSeparators(m_lock.path()))
+                          .arg(holder ? holder->pid : 0);
+    else if (lock != FileLock::Outcome::Locked)
+        lockProblem = m_lock.problem();
+    const std::optional<QString> notListening = listen();
+    m_problem = lockProblem + notListening.value_or(QString());
+    if (lock == FileLock::Outcome::Locked)
+        return notListening ? Claim::Unreachable : Claim::Claimed;
+    return notListening ? Claim::Unguarded : Claim::Unlocked;
+}
+
+bool SingleInstance::lockHeldByAClock() const
+{
+    // A holder that has not written its name yet has only just taken the lock: it is as likely a
+    // clock as anything.
+    const std::optional<FileLock::Holder> holder = m_lock.holder();
+    return !holder || holder->program == QCoreApplication::applicationName();
+}
+
+QString SingleInstance::socketPlaceProblem() const
+{
+    struct stat place = {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &place) != 0 || S_ISSOCK(place.st_mode))
+        return {};
+    const QString path = QDir::toNativeSeparators(m_socketPath);
+    if (S_ISDIR(place.st_mode))
+        return tr("ソケット %1 の場所にフォルダーがあります。").arg(path);
+    return tr("ソケット %1 の場所にソケットではないファイルがあります。").arg(path);
+}
+
+std::optional<QString> SingleInstance::listen()
+{
+    // Something else in the socket's place is not the clock's to remove; a socket there was left
+    // by a crash, or by a clock that no longer answers, and gives way.
+    if (const QString problem = socketPlaceProblem(); !problem.isEmpty())
+        return problem;
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    const QString nativePath = QDir::toNativeSeparators(m_socketPath);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return tr("ソケット %1 のパスが長すぎます。").arg(nativePath);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ::unlink(path.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    struct stat made = {};
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, Backlog) != 0 || ::lstat(path.constData(), &made) != 0) {
+        const int error = errno;
+        if (listener >= 0)
+            ::close(listener);
+        if (error == EACCES || error == EROFS || error == EPERM)
+            return tr("ソケット %1 を作成できません（フォルダーに書き込めません）。").arg(nativePath);
+        if (error == ENOENT || error == ENOTDIR)
+            return tr("ソケット %1 を作成できません（フォルダーがありません）。").arg(nativePath);
+        return tr("ソケット %1 を作成できません（%2）。").arg(nativePath, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    m_listener = listener;
+    m_listenerInode = made.st_ino;
+    m_acceptNotifier = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return std::nullopt;
+}
+
+void SingleInstance::acceptConnections()
+{
+    // A few at a time, so that a flood of connections does not hold up the clock.
+    for (int taken = 0; taken < MaxConnections; ++taken) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            adopt(descriptor);
+            continue;
+        }
+        if (errno == EAGAIN) // every start in the queue is in
+            return;
+        // A start that gave up before it was taken in.
+        if (errno == ECONNABORTED || errno == EINTR || errno == EPROTO)
+            continue;
+        // No descriptor to take it in with (EMFILE, ENFILE, ENOBUFS, ENOMEM): the starts wait in the
+        // queue until the clock has some again. The listener stays; a notifier left on would only
+        // wake the clock again at once.
+        m_acceptNotifier->setEnabled(false);
+        QTimer::singleShot(AcceptPause, m_acceptNotifier,
+                           [notifier = m_acceptNotifier] { notifier->setEnabled(true); });
+        return;
+    }
+}
+
+void SingleInstance::adopt(int descriptor)
+{
+    auto *socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    // A start asks as it connects, and is answered at once or when the clock shows: only an idle or
+    // a slow client grows old, and the oldest makes room.
+    while (m_connections.size() >= MaxConnections)
+        drop(m_connections.constFirst());
+    m_connections.append(socket);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    QTimer::singleShot(RequestWait, socket, [this, socket] {
+        if (!m_waiting.contains(socket))
+            drop(socket);
+    });
+    readRequest(socket);
+}
+
+void SingleInstance::drop(QLocalSocket *socket)
+{
+    if (!m_connections.removeOne(socket))
+        return;
+    m_waiting.removeOne(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
 
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > MaxRequestBytes)
-            socket->abort();
+            drop(socket);
         return;
     }
     QByteArray request = socket->readLine(MaxRequestBytes);
@@ -87,92 +286,61 @@ void SingleInstance::readRequest(QLocalSocket *socket)
         request = socket->readLine(MaxRequestBytes);
     }
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    if (request.startsWith(Change)) {
-        // Answered at once, with the truth: whatever the clock then shows the user (a warning of a
-        // save that failed) does not hold the start up.
-        const DisplayChange change = DisplayChange::fromText(QByteArrayView(request).sliced(Change.size()).trimmed());
-        const ChangeOutcome outcome = m_changeHandler ? m_changeHandler(change) : ChangeOutcome{};
-        if (outcome.saved)
-            socket->write(Changed);
-        else
-            socket->write(NotSaved.toByteArray() + outcome.reason.simplified().toUtf8() + '\n');
+    const auto answer = [socket](const QByteArray &line) {
+        socket->write(line);
         socket->flush();
         socket->disconnectFromServer();
+    };
+    if (request == Raise) {
+        m_waiting.append(socket);
+        QTimer::singleShot(RaiseAnswerWait, socket, [this, socket] { drop(socket); });
+        emit raiseRequested();
         return;
     }
-    m_waiting.append(socket);
-    emit raiseRequested();
-}
-
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait, const DisplayChange &change)
-{
-    const bool locked = m_lock.tryLock(0);
-    const QLockFile::LockError error = m_lock.error();
-    // Asked even with the lock in hand: a clock may run without it (see Unlocked). Where nothing
-    // listens, the socket refuses at once.
-    const QByteArray request = (m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray())
-        + (change.isEmpty() ? QByteArray(Raise) : Change.toByteArray() + change.toText() + '\n');
-    if (const std::optional<Claim> answer = askRunningClock(m_socketPath, answerWait, request, &m_answerReason)) {
-        if (locked)
-            m_lock.unlock();
-        return *answer;
+    if (!request.startsWith(Change)) {
+        answer(Refused.toByteArray() + tr("時計にはわからない依頼です。").toUtf8() + '\n');
+        return;
     }
-    // No clock answers. A lock that no process holds any more (its holder crashed, whatever
-    // process now has its number) is taken over: removeStaleLockFile() removes only a lock that
-    // it can lock itself.
-    if (locked || (error == QLockFile::LockFailedError && m_lock.removeStaleLockFile() && m_lock.tryLock(0))) {
-        listen();
-        return Claim::Claimed;
+    // Held to the rules of the command line: a value it would refuse is never made or stored.
+    const QByteArrayView words = QByteArrayView(request).sliced(Change.size()).trimmed();
+    if (const QByteArrayList refused = refusedWords(words); !refused.isEmpty()) {
+        const QString said = QString::fromUtf8(refused.join(' ')).simplified();
+        answer(Refused.toByteArray() + tr("時計は %1 を受け付けません。").arg(said).toUtf8() + '\n');
+        return;
     }
-    m_lockProblem = describeLockProblem(error);
-    // Listening all the same lets a later start find this clock.
-    listen();
-    return Claim::Unlocked;
-}
-
-QString SingleInstance::describeLockProblem(QLockFile::LockError error) const
-{
-    const QString path = QDir::toNativeSeparators(m_lockPath);
-    switch (error) {
-    case QLockFile::NoError:
-        break;
-    case QLockFile::PermissionError:
-        return tr("ロックファイル %1 を作成できません（フォルダーに書き込めません）。").arg(path);
-    case QLockFile::UnknownError:
-        return tr("ロックファイル %1 を作成できません。").arg(path);
-    case QLockFile::LockFailedError:
-        if (QFileInfo(m_lockPath).isDir())
-            return tr("ロックファイル %1 がフォルダーです。").arg(path);
-        qint64 holder = 0;
-        QString host, program;
-        if (m_lock.getLockInfo(&holder, &host, &program))
-            return tr("ロックファイル %1 を持つプロセス %2 が応答しません。").arg(path).arg(holder);
-        return tr("ロックファイル %1 を読めません。").arg(path);
-    }
-    return {};
-}
-
-void SingleInstance::listen()
-{
-    QLocalServer::removeServer(m_socketPath); // a socket left by a crash, or by a clock that no longer answers
-    m_server.listen(m_socketPath);
+    // Answered at once, with the truth: whatever the clock then shows the user (a warning of a
+    // save that failed) does not hold the start up.
+    const ChangeOutcome outcome = m_changeHandler ? m_changeHandler(DisplayChange::fromText(words)) : ChangeOutcome{};
+    if (outcome.saved)
+        answer(Changed);
+    else
+        answer(NotSaved.toByteArray() + outcome.reason.simplified().toUtf8() + '\n');
 }
 
 void SingleInstance::answerRaise(bool shown)
 {
-    for (const QPointer<QLocalSocket> &socket : std::as_const(m_waiting)) {
-        if (!socket)
-            continue;
+    // Each may be gone from the list as soon as it is answered.
+    for (QLocalSocket *socket : std::exchange(m_waiting, {})) {
         socket->write(shown ? Shown : Hidden);
         socket->flush();
         socket->disconnectFromServer();
     }
-    m_waiting.clear();
 }
 
 void SingleInstance::release()
 {
-    m_server.close();
-    if (m_lock.isLocked())
-        m_lock.unlock();
+    for (QLocalSocket *socket : QList(m_connections))
+        drop(socket);
+    if (m_listener >= 0) {
+        delete m_acceptNotifier;
+        m_acceptNotifier = nullptr;
+        ::close(m_listener);
+        m_listener = -1;
+        // Removed only while it is still this clock's.
+        const QByteArray path = QFile::encodeName(m_socketPath);
+        struct stat there = {};
+        if (::lstat(path.constData(), &there) == 0 && S_ISSOCK(there.st_mode) && there.st_ino == m_listenerInode)
+            ::unlink(path.constData());
+    }
+    m_lock.unlock();
 }
