@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
     case SingleInstance::Claim::Unguarded:
         // Nothing would tell a later start that this clock runs, and two clocks overwrite each
         // other's settings.
-        print(QT_TRANSLATE_NOOP("main", "velmora: %1 既に起動している時計を見分けられないため、起動しません。"),
+        print(QT_TRANSLATE_NOOP("main", "velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。"),
               instance.problem());
         endProcess(1, instance);
     case SingleInstance::Claim::Unlocked:

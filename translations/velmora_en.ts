@@ -272,6 +272,41 @@ velmora --click-through=off</translation>
     </message>
 </context>
 <context>
+    <name>FileLock</name>
+    <message>
+        <source>ロックファイル %1 はプロセス %2 (%3) が持っています。</source>
+        <translation>Process %2 (%3) holds the lock file %1.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 は他のプロセスが持っています。</source>
+        <translation>Another process holds the lock file %1.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation>The lock file %1 is a folder.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がシンボリックリンクです。</source>
+        <translation>The lock file %1 is a symbolic link.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 が通常のファイルではありません。</source>
+        <translation>The lock file %1 is not a regular file.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
+        <translation>Can&apos;t create the lock file %1 (its folder does not exist).</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（%2）。</source>
+        <translation>Can&apos;t create the lock file %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>HandColourDialog</name>
     <message>
         <source>針の色</source>
@@ -557,28 +592,56 @@ velmora --click-through=off</translation>
         <translation>The settings file is too large to be this clock&apos;s, so it was not read.
 %1</translation>
     </message>
+    <message>
+        <source>velmora: %1 ロックせずに保存します。</source>
+        <translation>velmora: %1 Saving without the lock.</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません。</source>
-        <translation>Can&apos;t create the lock file %1.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がフォルダーです。</source>
-        <translation>The lock file %1 is a folder.</translation>
-    </message>
     <message>
         <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
         <translation>Process %2, which holds the lock file %1, does not answer.</translation>
     </message>
     <message>
-        <source>ロックファイル %1 を読めません。</source>
-        <translation>Can&apos;t read the lock file %1.</translation>
+        <source>実行時フォルダーがありません。</source>
+        <translation>There is no runtime folder.</translation>
+    </message>
+    <message>
+        <source>Velmora (プロセス %1) がロックを持っていますが、応答しません。</source>
+        <translation>Velmora (process %1) holds the lock but does not answer.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にフォルダーがあります。</source>
+        <translation>There is a folder where the socket %1 should be.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にソケットではないファイルがあります。</source>
+        <translation>There is a file that is not a socket where the socket %1 should be.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 のパスが長すぎます。</source>
+        <translation>The path of the socket %1 is too long.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation>Can&apos;t create the socket %1 (its folder is not writable).</translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
+        <translation>Can&apos;t create the socket %1 (its folder does not exist).</translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（%2）。</source>
+        <translation>Can&apos;t create the socket %1 (%2).</translation>
+    </message>
+    <message>
+        <source>時計にはわからない依頼です。</source>
+        <translation>The clock does not know this request.</translation>
+    </message>
+    <message>
+        <source>時計は %1 を受け付けません。</source>
+        <translation>The clock does not accept %1.</translation>
     </message>
 </context>
 <context>
@@ -598,6 +661,18 @@ velmora --click-through=off</translation>
     <message>
         <source>velmora: 時計に変更を反映しました。%1</source>
         <translation>velmora: the clock shows the change. %1</translation>
+    </message>
+    <message>
+        <source>velmora: %1 二つ目の時計は起動しません。</source>
+        <translation>velmora: %1 A second clock is not started.</translation>
+    </message>
+    <message>
+        <source>velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。</source>
+        <translation>velmora: %1 Not starting: there is no way to tell whether a clock runs already.</translation>
+    </message>
+    <message>
+        <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
+        <translation>velmora: %1 A later start of velmora can&apos;t reach this clock.</translation>
     </message>
 </context>
 </TS>

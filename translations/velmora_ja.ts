@@ -271,6 +271,41 @@ velmora --click-through=off</source>
     </message>
 </context>
 <context>
+    <name>FileLock</name>
+    <message>
+        <source>ロックファイル %1 はプロセス %2 (%3) が持っています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 は他のプロセスが持っています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がシンボリックリンクです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 が通常のファイルではありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HandColourDialog</name>
     <message>
         <source>針の色</source>
@@ -549,27 +584,55 @@ velmora --click-through=off</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>velmora: %1 ロックせずに保存します。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がフォルダーです。</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ロックファイル %1 を読めません。</source>
+        <source>実行時フォルダーがありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velmora (プロセス %1) がロックを持っていますが、応答しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にフォルダーがあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にソケットではないファイルがあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 のパスが長すぎます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計にはわからない依頼です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計は %1 を受け付けません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -589,6 +652,18 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>velmora: 時計に変更を反映しました。%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 二つ目の時計は起動しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

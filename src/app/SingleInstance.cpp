@@ -43,6 +43,8 @@ constexpr int Backlog = 64;
 constexpr std::chrono::milliseconds AcceptPause(100);
 // How often a start looks again for a clock that holds the lock but does not answer yet.
 constexpr unsigned long AskAgainMs = 50;
+// A lock's holder writes its name as soon as it has it.
+constexpr std::chrono::milliseconds NameWait(200);
 
 // Sends `request` to a clock listening at `socketPath`. Its answer, or nothing when no clock
 // answers within `wait`; `reason` gets what the answer says beside it.
@@ -127,11 +129,18 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
         const std::chrono::milliseconds wait(deadline.remainingTime());
         return askRunningClock(m_socketPath, wait, request, &m_answerReason);
     };
+    // A holder that has not written its name yet has only just taken the lock, and is given a moment
+    // to.
+    const QDeadlineTimer nameWait(NameWait);
+    const auto heldByAClock = [this, &nameWait] {
+        const std::optional<FileLock::Holder> holder = m_lock.holder();
+        return holder ? holder->program == QCoreApplication::applicationName() : !nameWait.hasExpired();
+    };
     std::optional<Claim> answer = ask();
     FileLock::Outcome lock = answer ? FileLock::Outcome::Locked : m_lock.lock(0ms);
     // A clock that holds the lock and does not answer yet is starting, and listens in a moment;
     // unless something other than a socket is in the socket's place, where it never will.
-    while (!answer && lock == FileLock::Outcome::Held && lockHeldByAClock() && socketPlaceProblem().isEmpty()
+    while (!answer && lock == FileLock::Outcome::Held && heldByAClock() && socketPlaceProblem().isEmpty()
            && !deadline.hasExpired()) {
         QThread::msleep(AskAgainMs);
         answer = ask();
@@ -143,16 +152,16 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
         return *answer;
     }
     const std::optional<FileLock::Holder> holder = m_lock.holder();
-    if (lock == FileLock::Outcome::Held && holder && lockHeldByAClock()) {
+    if (lock == FileLock::Outcome::Held && holder && heldByAClock()) {
         m_problem = tr("Velmora (プロセス %1) がロックを持っていますが、応答しません。").arg(holder->pid)
             + socketPlaceProblem();
         return Claim::OtherSilent;
     }
     QString lockProblem;
-    if (lock == FileLock::Outcome::Held)
+    if (lock == FileLock::Outcome::Held && holder)
         lockProblem = tr("ロックファイル %1 を持つプロセス %2 が応答しません。")
                           .arg(QDir::toNativeSeparators(m_lock.path()))
-                          .arg(holder ? holder->pid : 0);
+                          .arg(holder->pid);
     else if (lock != FileLock::Outcome::Locked)
         lockProblem = m_lock.problem();
     const std::optional<QString> notListening = listen();
@@ -160,14 +169,6 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
     if (lock == FileLock::Outcome::Locked)
         return notListening ? Claim::Unreachable : Claim::Claimed;
     return notListening ? Claim::Unguarded : Claim::Unlocked;
-}
-
-bool SingleInstance::lockHeldByAClock() const
-{
-    // A holder that has not written its name yet has only just taken the lock: it is as likely a
-    // clock as anything.
-    const std::optional<FileLock::Holder> holder = m_lock.holder();
-    return !holder || holder->program == QCoreApplication::applicationName();
 }
 
 QString SingleInstance::socketPlaceProblem() const

@@ -104,7 +104,6 @@ private:
     void adopt(int descriptor);
     void drop(QLocalSocket *socket);
     void readRequest(QLocalSocket *socket);
-    bool lockHeldByAClock() const;
 
     QString m_folder;
     FileLock m_lock;
