@@ -59,6 +59,10 @@ velmora --click-through=off</translation>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
+    <message>
+        <source>カレンダー</source>
+        <translation>Calendar</translation>
+    </message>
 </context>
 <context>
     <name>ClockWindow</name>
@@ -272,41 +276,6 @@ velmora --click-through=off</translation>
     </message>
 </context>
 <context>
-    <name>FileLock</name>
-    <message>
-        <source>ロックファイル %1 はプロセス %2 (%3) が持っています。</source>
-        <translation>Process %2 (%3) holds the lock file %1.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 は他のプロセスが持っています。</source>
-        <translation>Another process holds the lock file %1.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がフォルダーです。</source>
-        <translation>The lock file %1 is a folder.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がシンボリックリンクです。</source>
-        <translation>The lock file %1 is a symbolic link.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 が通常のファイルではありません。</source>
-        <translation>The lock file %1 is not a regular file.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
-        <translation>Can&apos;t create the lock file %1 (its folder does not exist).</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません（%2）。</source>
-        <translation>Can&apos;t create the lock file %1 (%2).</translation>
-    </message>
-</context>
-<context>
     <name>HandColourDialog</name>
     <message>
         <source>針の色</source>
@@ -323,6 +292,33 @@ velmora --click-through=off</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>HeifFile</name>
+    <message>
+        <source>%1 ファイルが壊れているか、途中で切れています。</source>
+        <translation>The %1 file is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。</source>
+        <translation>The picture is too large. Pictures up to %1 pixels on a side can be read.</translation>
+    </message>
+    <message>
+        <source>この %1 ファイルの形式には対応していません。</source>
+        <translation>This kind of %1 file is not supported.</translation>
+    </message>
+    <message>
+        <source>%1 ファイルが大きすぎます（%2 MB）。読み込めるのは %3 MB までです。</source>
+        <translation>The %1 file is too large (%2 MB). Files up to %3 MB can be read.</translation>
+    </message>
+    <message>
+        <source>この %1 ファイルは動画だけで、静止画を含んでいません。</source>
+        <translation>This %1 file holds only a video, with no still picture.</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。</source>
+        <translation>The picture is too large (%1 × %2 pixels). Pictures up to %3 megapixels can be read.</translation>
     </message>
 </context>
 <context>
@@ -434,6 +430,37 @@ velmora --click-through=off</translation>
     <message>
         <source>画像が空です。</source>
         <translation>The picture is empty.</translation>
+    </message>
+    <message>
+        <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
+        <translation>A %1 picture this large (%2 × %3 pixels) can't be read. This format is read whole, so it can be read up to the size of %4 × %4 pixels.</translation>
+    </message>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
+        <translation>The %1 picture is damaged or cut short (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>PictureKind</name>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています。</source>
+        <translation>The %1 picture is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>%1 画像を読むには %2 パッケージが必要です。</source>
+        <translation>Reading %1 pictures needs the package %2.</translation>
+    </message>
+    <message>
+        <source>%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。</source>
+        <translation>This Velmora was built without the part that reads %1 pictures (the reader on libheif).</translation>
+    </message>
+    <message>
+        <source>%1 画像を読めるパッケージはありません。PNG や JPEG に変換してください。</source>
+        <translation>No package reads %1 pictures. Please convert the picture to PNG or JPEG.</translation>
+    </message>
+    <message>
+        <source>画像の形式がわかりません。</source>
+        <translation>The picture's format is not known.</translation>
     </message>
 </context>
 <context>
@@ -592,56 +619,28 @@ velmora --click-through=off</translation>
         <translation>The settings file is too large to be this clock&apos;s, so it was not read.
 %1</translation>
     </message>
-    <message>
-        <source>velmora: %1 ロックせずに保存します。</source>
-        <translation>velmora: %1 Saving without the lock.</translation>
-    </message>
 </context>
 <context>
     <name>SingleInstance</name>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません。</source>
+        <translation>Can&apos;t create the lock file %1.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation>The lock file %1 is a folder.</translation>
+    </message>
     <message>
         <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
         <translation>Process %2, which holds the lock file %1, does not answer.</translation>
     </message>
     <message>
-        <source>実行時フォルダーがありません。</source>
-        <translation>There is no runtime folder.</translation>
-    </message>
-    <message>
-        <source>Velmora (プロセス %1) がロックを持っていますが、応答しません。</source>
-        <translation>Velmora (process %1) holds the lock but does not answer.</translation>
-    </message>
-    <message>
-        <source>ソケット %1 の場所にフォルダーがあります。</source>
-        <translation>There is a folder where the socket %1 should be.</translation>
-    </message>
-    <message>
-        <source>ソケット %1 の場所にソケットではないファイルがあります。</source>
-        <translation>There is a file that is not a socket where the socket %1 should be.</translation>
-    </message>
-    <message>
-        <source>ソケット %1 のパスが長すぎます。</source>
-        <translation>The path of the socket %1 is too long.</translation>
-    </message>
-    <message>
-        <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation>Can&apos;t create the socket %1 (its folder is not writable).</translation>
-    </message>
-    <message>
-        <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
-        <translation>Can&apos;t create the socket %1 (its folder does not exist).</translation>
-    </message>
-    <message>
-        <source>ソケット %1 を作成できません（%2）。</source>
-        <translation>Can&apos;t create the socket %1 (%2).</translation>
-    </message>
-    <message>
-        <source>時計にはわからない依頼です。</source>
-        <translation>The clock does not know this request.</translation>
-    </message>
-    <message>
-        <source>時計は %1 を受け付けません。</source>
-        <translation>The clock does not accept %1.</translation>
+        <source>ロックファイル %1 を読めません。</source>
+        <translation>Can&apos;t read the lock file %1.</translation>
     </message>
 </context>
 <context>
@@ -661,18 +660,6 @@ velmora --click-through=off</translation>
     <message>
         <source>velmora: 時計に変更を反映しました。%1</source>
         <translation>velmora: the clock shows the change. %1</translation>
-    </message>
-    <message>
-        <source>velmora: %1 二つ目の時計は起動しません。</source>
-        <translation>velmora: %1 A second clock is not started.</translation>
-    </message>
-    <message>
-        <source>velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。</source>
-        <translation>velmora: %1 Not starting: there is no way to tell whether a clock runs already.</translation>
-    </message>
-    <message>
-        <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
-        <translation>velmora: %1 A later start of velmora can&apos;t reach this clock.</translation>
     </message>
 </context>
 </TS>

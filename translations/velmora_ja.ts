@@ -58,6 +58,10 @@ velmora --click-through=off</source>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>カレンダー</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClockWindow</name>
@@ -271,41 +275,6 @@ velmora --click-through=off</source>
     </message>
 </context>
 <context>
-    <name>FileLock</name>
-    <message>
-        <source>ロックファイル %1 はプロセス %2 (%3) が持っています。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 は他のプロセスが持っています。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がフォルダーです。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がシンボリックリンクです。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 が通常のファイルではありません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません（%2）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>HandColourDialog</name>
     <message>
         <source>針の色</source>
@@ -321,6 +290,33 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HeifFile</name>
+    <message>
+        <source>%1 ファイルが壊れているか、途中で切れています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この %1 ファイルの形式には対応していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ファイルが大きすぎます（%2 MB）。読み込めるのは %3 MB までです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この %1 ファイルは動画だけで、静止画を含んでいません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -432,6 +428,37 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>画像が空です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureKind</name>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読むには %2 パッケージが必要です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読めるパッケージはありません。PNG や JPEG に変換してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像の形式がわかりません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -584,55 +611,27 @@ velmora --click-through=off</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>velmora: %1 ロックせずに保存します。</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>SingleInstance</name>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>実行時フォルダーがありません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Velmora (プロセス %1) がロックを持っていますが、応答しません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ソケット %1 の場所にフォルダーがあります。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ソケット %1 の場所にソケットではないファイルがあります。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ソケット %1 のパスが長すぎます。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ソケット %1 を作成できません（%2）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>時計にはわからない依頼です。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>時計は %1 を受け付けません。</source>
+        <source>ロックファイル %1 を読めません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -652,18 +651,6 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>velmora: 時計に変更を反映しました。%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>velmora: %1 二つ目の時計は起動しません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
