@@ -6,6 +6,7 @@
 #include "art/Artwork.h"
 #include "bmp/BmpPlugin.h"
 #include "core/SettingsKeeper.h"
+#include "core/SettingsStore.h"
 #include "core/WallClock.h"
 #include "ui/Clock.h"
 
@@ -112,7 +113,8 @@ int main(int argc, char *argv[])
     installTranslations(app, QLocale::system());
 
     // One clock per user: two would overwrite each other's settings.
-    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            SettingsStore::clockLockFileName());
     instance.askToResetPosition(commandLine.resetPosition());
     // A change asked for on the command line goes to the clock that runs; without one, it is this
     // clock's to make.

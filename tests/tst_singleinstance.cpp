@@ -187,6 +187,8 @@ private slots:
     void answerIsTheOnlyProofOfAClock();
     void socketPlaceThatCantBeListenedOn_data();
     void socketPlaceThatCantBeListenedOn();
+    void silentConnectionIsDropped();
+    void waitingStartOutlastsIdleConnections();
     void descriptorsRunningOut_data();
     void descriptorsRunningOut();
 };
@@ -202,7 +204,7 @@ void TestSingleInstance::secondStartAsksTheFirstToRaise()
 {
     QFETCH(bool, resetPosition);
     QTemporaryDir folder;
-    SingleInstance first(folder.path());
+    SingleInstance first(folder.path(), folder.filePath("velmora.lock"));
     QCOMPARE(first.claim(), SingleInstance::Claim::Claimed);
     QSignalSpy raise(&first, &SingleInstance::raiseRequested);
     QSignalSpy reset(&first, &SingleInstance::resetPositionRequested);
@@ -210,7 +212,7 @@ void TestSingleInstance::secondStartAsksTheFirstToRaise()
     // The second start blocks while it waits for the answer, so it asks from a thread of its own.
     std::atomic<int> claim = -1;
     QThread *second = QThread::create([&folder, &claim, resetPosition] {
-        SingleInstance instance(folder.path());
+        SingleInstance instance(folder.path(), folder.filePath("velmora.lock"));
         instance.askToResetPosition(resetPosition);
         claim = int(instance.claim());
     });
@@ -251,7 +253,7 @@ void TestSingleInstance::secondStartSendsAChange()
     QFETCH(QString, notSaved);
     QFETCH(SingleInstance::Claim, claim);
     QTemporaryDir folder;
-    SingleInstance first(folder.path());
+    SingleInstance first(folder.path(), folder.filePath("velmora.lock"));
     QCOMPARE(first.claim(), SingleInstance::Claim::Claimed);
     QSignalSpy raise(&first, &SingleInstance::raiseRequested);
     QList<DisplayChange> received;
@@ -264,7 +266,7 @@ void TestSingleInstance::secondStartSendsAChange()
     std::atomic<int> answered = -1;
     QString reason;
     QThread *second = QThread::create([&folder, &answered, &reason, change] {
-        SingleInstance instance(folder.path());
+        SingleInstance instance(folder.path(), folder.filePath("velmora.lock"));
         answered = int(instance.claim(std::chrono::seconds(5), change));
         reason = instance.answerReason();
     });
@@ -299,6 +301,8 @@ void TestSingleInstance::requestOutsideTheRulesIsRefused_data()
     QTest::newRow("no value") << QByteArray("display Size\n") << QByteArray("Size");
     QTest::newRow("a name the clock does not know") << QByteArray("display Colour=3\n") << QByteArray("Colour=3");
     QTest::newRow("a request the clock does not know") << QByteArray("quit\n") << QByteArray();
+    QTest::newRow("back to the reset place, with a bad value")
+        << QByteArray("reset-position\ndisplay Size=99999\n") << QByteArray("Size=99999");
 }
 
 // Whatever talks to the socket is held to the rules of the command line: a value it would refuse
@@ -308,9 +312,10 @@ void TestSingleInstance::requestOutsideTheRulesIsRefused()
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, named);
     QTemporaryDir folder;
-    SingleInstance clock(folder.path());
+    SingleInstance clock(folder.path(), folder.filePath("velmora.lock"));
     QCOMPARE(clock.claim(), SingleInstance::Claim::Claimed);
     QSignalSpy raise(&clock, &SingleInstance::raiseRequested);
+    QSignalSpy reset(&clock, &SingleInstance::resetPositionRequested);
     int changes = 0;
     clock.setChangeHandler([&changes](const DisplayChange &) {
         ++changes;
@@ -327,6 +332,7 @@ void TestSingleInstance::requestOutsideTheRulesIsRefused()
     QCOMPARE(answer.count('\n'), 1);
     QCOMPARE(changes, 0);
     QCOMPARE(raise.size(), 0);
+    QCOMPARE(reset.size(), 0);
 }
 
 void TestSingleInstance::answerIsTheOnlyProofOfAClock_data()
@@ -423,7 +429,7 @@ void TestSingleInstance::answerIsTheOnlyProofOfAClock()
     const WithoutWriteOverride asUser;
     QVERIFY(asUser.ready());
 
-    SingleInstance start(folder.path());
+    SingleInstance start(folder.path(), folder.filePath("velmora.lock"));
     QElapsedTimer took;
     took.start();
     QCOMPARE(start.claim(std::chrono::seconds(2)), claim);
@@ -467,35 +473,51 @@ void TestSingleInstance::socketPlaceThatCantBeListenedOn_data()
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a file") << "file";
     QTest::newRow("a link to a socket") << "link";
+    QTest::newRow("a runtime folder that can't be written") << "unwritable";
+    QTest::newRow("no runtime folder") << "none";
 }
 
-// A clock that can't listen can't be reached, and says so; a later start finds it by its lock and
-// starts no second clock, at once.
+// A clock that can't listen can't be reached, and says so; a later start finds it by its lock
+// beside the store and starts no second clock, at once.
 void TestSingleInstance::socketPlaceThatCantBeListenedOn()
 {
     QFETCH(QString, place);
-    QTemporaryDir folder;
-    const QString socketPath = folder.filePath("velmora.socket");
+    QTemporaryDir runtime;
+    QTemporaryDir store;
+    const auto writableAgain = qScopeGuard(
+        [&runtime] { QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    const QString folder = place == "none" ? QString() : runtime.path();
+    const QString socketPath = runtime.filePath("velmora.socket");
     if (place == "folder") {
-        QVERIFY(QDir(folder.path()).mkdir("velmora.socket"));
+        QVERIFY(QDir(runtime.path()).mkdir("velmora.socket"));
     } else if (place == "file") {
         QFile file(socketPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
-    } else {
-        QVERIFY(QFile::link(folder.filePath("elsewhere.socket"), socketPath));
+    } else if (place == "link") {
+        QVERIFY(QFile::link(runtime.filePath("elsewhere.socket"), socketPath));
+    } else if (place == "unwritable") {
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
+    // What the problem names: the socket, or the lack of a folder for it.
+    const QString named = place == "none" ? SingleInstance::tr("実行時フォルダーがありません。")
+                                          : QDir::toNativeSeparators(socketPath);
     using Claim = SingleInstance::Claim;
-    SingleInstance first(folder.path());
-    QCOMPARE(first.claim(std::chrono::seconds(2)), Claim::Unreachable);
-    QVERIFY2(first.problem().contains(QDir::toNativeSeparators(socketPath)), qPrintable(first.problem()));
+    SingleInstance first(folder, store.filePath("velmora.lock"));
+    {
+        const WithoutWriteOverride asUser;
+        QVERIFY(asUser.ready());
+        QCOMPARE(first.claim(std::chrono::seconds(2)), Claim::Unreachable);
+    }
+    QVERIFY2(first.problem().contains(named), qPrintable(first.problem()));
     QVERIFY(!first.problem().contains('\n'));
 
     std::atomic<int> second = -1;
     QString problem;
     QElapsedTimer took;
     took.start();
-    QThread *later = QThread::create([&folder, &second, &problem] {
-        SingleInstance instance(folder.path());
+    QThread *later = QThread::create([&folder, &store, &second, &problem] {
+        const WithoutWriteOverride asUser;
+        SingleInstance instance(folder, store.filePath("velmora.lock"));
         second = int(instance.claim(std::chrono::seconds(5)));
         problem = instance.problem();
     });
@@ -505,12 +527,61 @@ void TestSingleInstance::socketPlaceThatCantBeListenedOn()
     QCOMPARE(Claim(second.load()), Claim::OtherSilent);
     QVERIFY2(took.elapsed() < 1000, qPrintable(QString("took %1 ms").arg(took.elapsed())));
     QVERIFY2(problem.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(problem));
-    QVERIFY2(problem.contains(QDir::toNativeSeparators(socketPath)), qPrintable(problem));
+    QVERIFY2(problem.contains(named), qPrintable(problem));
 
     // What was there stays.
     first.release();
     QCOMPARE(QFileInfo(socketPath).isSymLink(), place == "link");
-    QVERIFY(QFileInfo::exists(socketPath) || place == "link");
+    QCOMPARE(QFileInfo::exists(socketPath), place == "folder" || place == "file");
+}
+
+// A connection that says nothing is dropped after a second: it is no start, and holds nothing of
+// the clock's for long.
+void TestSingleInstance::silentConnectionIsDropped()
+{
+    QTemporaryDir folder;
+    SingleInstance clock(folder.path(), folder.filePath("velmora.lock"));
+    QCOMPARE(clock.claim(), SingleInstance::Claim::Claimed);
+    const int silent = newSocket();
+    const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    QVERIFY(connectIdly(silent, folder.filePath("velmora.socket")));
+    QElapsedTimer took;
+    took.start();
+    // The clock's end of it closes: the client reads the end of the stream.
+    char byte = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(::recv(silent, &byte, 1, MSG_DONTWAIT) == 0, 3000);
+    QVERIFY2(took.elapsed() >= 900, qPrintable(QString("dropped after %1 ms").arg(took.elapsed())));
+}
+
+// A start that has asked the clock to come to the front is kept while idle connections come and
+// go: they make room for each other, not for it.
+void TestSingleInstance::waitingStartOutlastsIdleConnections()
+{
+    QTemporaryDir folder;
+    SingleInstance clock(folder.path(), folder.filePath("velmora.lock"));
+    QCOMPARE(clock.claim(), SingleInstance::Claim::Claimed);
+    QSignalSpy raise(&clock, &SingleInstance::raiseRequested);
+    const QString socketPath = folder.filePath("velmora.socket");
+    QLocalSocket start;
+    start.connectToServer(socketPath);
+    QVERIFY(start.waitForConnected(1000));
+    start.write("raise\n");
+    QVERIFY(raise.wait(2000));
+
+    QList<int> idle;
+    const auto closeIdle = qScopeGuard([&idle] {
+        for (const int connection : std::as_const(idle))
+            ::close(connection);
+    });
+    for (int i = 0; i < 40; ++i) {
+        idle.append(newSocket());
+        QVERIFY(connectIdly(idle.constLast(), socketPath));
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(100);
+    clock.answerRaise(true);
+    QTRY_VERIFY_WITH_TIMEOUT(start.canReadLine(), 2000);
+    QCOMPARE(start.readLine(), "shown\n");
 }
 
 void TestSingleInstance::descriptorsRunningOut_data()
@@ -527,7 +598,7 @@ void TestSingleInstance::descriptorsRunningOut()
 {
     QFETCH(bool, flood);
     QTemporaryDir folder;
-    SingleInstance clock(folder.path());
+    SingleInstance clock(folder.path(), folder.filePath("velmora.lock"));
     QCOMPARE(clock.claim(), SingleInstance::Claim::Claimed);
     QList<DisplayChange> received;
     clock.setChangeHandler([&received](const DisplayChange &asked) {
@@ -550,8 +621,8 @@ void TestSingleInstance::descriptorsRunningOut()
         QVERIFY(!clients.contains(-1));
         int connected = 0;
         {
-            // Room for a few more than the clock keeps at once.
-            const DescriptorLimit limit(2 * SingleInstance::MaxConnections);
+            // Room for a few more than the clock keeps at once (8); far too little for 300.
+            const DescriptorLimit limit(16);
             QVERIFY(limit.ready());
             for (const int client : std::as_const(clients)) {
                 connected += connectIdly(client, socketPath) ? 1 : 0;
@@ -587,7 +658,7 @@ void TestSingleInstance::descriptorsRunningOut()
     // A later start still finds the clock, and --click-through=off still reaches it.
     std::atomic<int> answered = -1;
     QThread *later = QThread::create([&folder, &answered] {
-        SingleInstance instance(folder.path());
+        SingleInstance instance(folder.path(), folder.filePath("velmora.lock"));
         answered = int(instance.claim(std::chrono::seconds(5), DisplayChange{{}, {}, {}, {}, 0}));
     });
     later->start();

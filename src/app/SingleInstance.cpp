@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QThread>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,6 +38,16 @@ constexpr QByteArrayView NotSaved = "not saved: ";
 constexpr QByteArrayView Refused = "refused: ";
 // A request is a few dozen bytes; a client that sends more, or no line, is no later start.
 constexpr qint64 MaxRequestBytes = 1024;
+// At most this many connections are open at once. A start asks as it connects and is answered at
+// once or as the clock shows, so a handful covers any starts a user makes; and the clock never
+// spends more than a few of its descriptors (1024 is a common limit) on whatever connects.
+constexpr qsizetype MaxConnections = 8;
+// A start writes its line as it connects: one that has said nothing within a second, even on a
+// busy machine, is no start.
+constexpr std::chrono::milliseconds RequestWait(1000);
+// A start waits 5 s for the clock to come to the front; the clock keeps it no longer than twice
+// that.
+constexpr std::chrono::milliseconds RaiseAnswerWait(10000);
 // Starts that wait to be taken in, in the socket's own queue: they cost the clock no descriptor.
 constexpr int Backlog = 64;
 // How long the clock stops taking starts in when it has no descriptor left for one; they wait in
@@ -100,10 +112,10 @@ QByteArrayList refusedWords(QByteArrayView words)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &folder, QObject *parent)
+SingleInstance::SingleInstance(const QString &folder, const QString &lockFile, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
-    , m_lock(folder + QStringLiteral("/velmora.lock"))
+    , m_lock(lockFile)
     , m_socketPath(folder + QStringLiteral("/velmora.socket"))
 {}
 
@@ -115,20 +127,19 @@ SingleInstance::~SingleInstance()
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait, const DisplayChange &change)
 {
     using namespace std::chrono_literals;
-    // Qt gives none where neither $XDG_RUNTIME_DIR nor its own place in /tmp can be used.
-    if (m_folder.isEmpty()) {
-        m_problem = tr("実行時フォルダーがありません。");
-        return Claim::Unguarded;
-    }
     const QDeadlineTimer deadline(answerWait);
     const QByteArray request = (m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray())
         + (change.isEmpty() ? QByteArray(Raise) : Change.toByteArray() + change.toText() + '\n');
     // Where nothing listens, the socket refuses at once. A clock that answers is left its lock as it
     // is, whatever it is.
-    const auto ask = [&] {
+    const auto ask = [&]() -> std::optional<Claim> {
+        if (m_folder.isEmpty())
+            return std::nullopt;
         const std::chrono::milliseconds wait(deadline.remainingTime());
         return askRunningClock(m_socketPath, wait, request, &m_answerReason);
     };
+    // The lock lives beside the store, whose folder a first start has yet to make.
+    QDir().mkpath(QFileInfo(m_lock.path()).path());
     // A holder that has not written its name yet has only just taken the lock, and is given a moment
     // to.
     const QDeadlineTimer nameWait(NameWait);
@@ -139,7 +150,8 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
     std::optional<Claim> answer = ask();
     FileLock::Outcome lock = answer ? FileLock::Outcome::Locked : m_lock.lock(0ms);
     // A clock that holds the lock and does not answer yet is starting, and listens in a moment;
-    // unless something other than a socket is in the socket's place, where it never will.
+    // unless it can't make its socket (something else in its place, a folder it can't write), and
+    // never will.
     while (!answer && lock == FileLock::Outcome::Held && heldByAClock() && socketPlaceProblem().isEmpty()
            && !deadline.hasExpired()) {
         QThread::msleep(AskAgainMs);
@@ -173,13 +185,31 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
 
 QString SingleInstance::socketPlaceProblem() const
 {
-    struct stat place = {};
-    if (::lstat(QFile::encodeName(m_socketPath).constData(), &place) != 0 || S_ISSOCK(place.st_mode))
-        return {};
+    // Qt gives none where neither $XDG_RUNTIME_DIR nor its own place in /tmp can be used.
+    if (m_folder.isEmpty())
+        return tr("実行時フォルダーがありません。");
     const QString path = QDir::toNativeSeparators(m_socketPath);
-    if (S_ISDIR(place.st_mode))
-        return tr("ソケット %1 の場所にフォルダーがあります。").arg(path);
-    return tr("ソケット %1 の場所にソケットではないファイルがあります。").arg(path);
+    struct stat place = {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &place) == 0 && !S_ISSOCK(place.st_mode)) {
+        if (S_ISDIR(place.st_mode))
+            return tr("ソケット %1 の場所にフォルダーがあります。").arg(path);
+        return tr("ソケット %1 の場所にソケットではないファイルがあります。").arg(path);
+    }
+    // As the clock itself may write there: root's right to write anywhere counts, a read-only
+    // file system does not.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(m_folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return cantMakeSocket(errno);
+    return {};
+}
+
+QString SingleInstance::cantMakeSocket(int error) const
+{
+    const QString path = QDir::toNativeSeparators(m_socketPath);
+    if (error == EACCES || error == EROFS || error == EPERM)
+        return tr("ソケット %1 を作成できません（フォルダーに書き込めません）。").arg(path);
+    if (error == ENOENT || error == ENOTDIR)
+        return tr("ソケット %1 を作成できません（フォルダーがありません）。").arg(path);
+    return tr("ソケット %1 を作成できません（%2）。").arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 std::optional<QString> SingleInstance::listen()
@@ -189,11 +219,10 @@ std::optional<QString> SingleInstance::listen()
     if (const QString problem = socketPlaceProblem(); !problem.isEmpty())
         return problem;
     const QByteArray path = QFile::encodeName(m_socketPath);
-    const QString nativePath = QDir::toNativeSeparators(m_socketPath);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     if (size_t(path.size()) >= sizeof address.sun_path)
-        return tr("ソケット %1 のパスが長すぎます。").arg(nativePath);
+        return tr("ソケット %1 のパスが長すぎます。").arg(QDir::toNativeSeparators(m_socketPath));
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     ::unlink(path.constData());
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -203,11 +232,7 @@ std::optional<QString> SingleInstance::listen()
         const int error = errno;
         if (listener >= 0)
             ::close(listener);
-        if (error == EACCES || error == EROFS || error == EPERM)
-            return tr("ソケット %1 を作成できません（フォルダーに書き込めません）。").arg(nativePath);
-        if (error == ENOENT || error == ENOTDIR)
-            return tr("ソケット %1 を作成できません（フォルダーがありません）。").arg(nativePath);
-        return tr("ソケット %1 を作成できません（%2）。").arg(nativePath, QString::fromLocal8Bit(std::strerror(error)));
+        return cantMakeSocket(error);
     }
     m_listener = listener;
     m_listenerInode = made.st_ino;
@@ -219,7 +244,7 @@ std::optional<QString> SingleInstance::listen()
 void SingleInstance::acceptConnections()
 {
     // A few at a time, so that a flood of connections does not hold up the clock.
-    for (int taken = 0; taken < MaxConnections; ++taken) {
+    for (qsizetype taken = 0; taken < MaxConnections; ++taken) {
         const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor >= 0) {
             adopt(descriptor);
@@ -249,9 +274,13 @@ void SingleInstance::adopt(int descriptor)
         return;
     }
     // A start asks as it connects, and is answered at once or when the clock shows: only an idle or
-    // a slow client grows old, and the oldest makes room.
-    while (m_connections.size() >= MaxConnections)
-        drop(m_connections.constFirst());
+    // a slow client grows old, and the oldest makes room. One that waits for the clock to come to
+    // the front has asked, and goes last.
+    while (m_connections.size() >= MaxConnections) {
+        const auto idle = std::find_if(m_connections.cbegin(), m_connections.cend(),
+                                       [this](QLocalSocket *open) { return !m_waiting.contains(open); });
+        drop(idle != m_connections.cend() ? *idle : m_connections.constFirst());
+    }
     m_connections.append(socket);
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
@@ -274,18 +303,18 @@ void SingleInstance::drop(QLocalSocket *socket)
 
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > MaxRequestBytes)
+    // Read whole before any of it is made: a line asking for the reset place comes with the one
+    // it goes with, and a refused request makes nothing.
+    const QByteArray buffered = socket->peek(MaxRequestBytes + 1);
+    const bool resetPosition = buffered.startsWith(ResetPosition);
+    if (buffered.count('\n') < (resetPosition ? 2 : 1)) {
+        if (buffered.size() > MaxRequestBytes)
             drop(socket);
         return;
     }
-    QByteArray request = socket->readLine(MaxRequestBytes);
-    if (request == ResetPosition) {
-        emit resetPositionRequested();
-        if (!socket->canReadLine())
-            return; // the rest of the request comes with the next readyRead
-        request = socket->readLine(MaxRequestBytes);
-    }
+    if (resetPosition)
+        socket->readLine(MaxRequestBytes);
+    const QByteArray request = socket->readLine(MaxRequestBytes);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     const auto answer = [socket](const QByteArray &line) {
         socket->write(line);
@@ -293,6 +322,8 @@ void SingleInstance::readRequest(QLocalSocket *socket)
         socket->disconnectFromServer();
     };
     if (request == Raise) {
+        if (resetPosition)
+            emit resetPositionRequested();
         m_waiting.append(socket);
         QTimer::singleShot(RaiseAnswerWait, socket, [this, socket] { drop(socket); });
         emit raiseRequested();
@@ -309,6 +340,8 @@ void SingleInstance::readRequest(QLocalSocket *socket)
         answer(Refused.toByteArray() + tr("時計は %1 を受け付けません。").arg(said).toUtf8() + '\n');
         return;
     }
+    if (resetPosition)
+        emit resetPositionRequested();
     // Answered at once, with the truth: whatever the clock then shows the user (a warning of a
     // save that failed) does not hold the start up.
     const ChangeOutcome outcome = m_changeHandler ? m_changeHandler(DisplayChange::fromText(words)) : ChangeOutcome{};

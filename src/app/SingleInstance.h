@@ -21,10 +21,10 @@ class QSocketNotifier;
 // runs a second clock while a first one lives. Only where neither the lock nor the socket can be
 // used is there no way to tell (claim() says so).
 //
-// The socket can't be broken from outside: at most MaxConnections are open at once, the oldest
-// going first; each has a second to ask, and an asked raise is answered within RaiseAnswerWait or
-// dropped; and the listener goes on through a lack of descriptors, where Qt's QLocalServer stops
-// listening for good.
+// The socket can't be broken from outside: at most 8 connections are open at once, the oldest
+// going first; each has a second to ask, and a start that asked the clock to come to the front is
+// answered within 10 s or dropped; and the listener goes on through a lack of descriptors, where
+// Qt's QLocalServer stops listening for good.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -55,16 +55,9 @@ public:
     // once. Only a change whose every value the command line would take comes here.
     using ChangeHandler = std::function<ChangeOutcome(const DisplayChange &change)>;
 
-    // At most this many later starts are talked to at once.
-    static constexpr int MaxConnections = 8;
-    // A start writes its line as it connects: one that has said nothing by then is no start.
-    static constexpr std::chrono::milliseconds RequestWait = std::chrono::seconds(1);
-    // How long a start that asked the clock to come to the front is kept waiting at most; a start
-    // waits 5 s for its answer.
-    static constexpr std::chrono::milliseconds RaiseAnswerWait = std::chrono::seconds(10);
-
-    // `folder`: where the lock and the socket live (the runtime folder).
-    explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
+    // `folder`: where the socket lives (the runtime folder); `lockFile`: the lock, beside the
+    // store that a clock writes, so that no two clocks ever share one, whatever their folders.
+    SingleInstance(const QString &folder, const QString &lockFile, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // A start given --reset-position asks a running clock to go back to its reset place as well.
@@ -97,9 +90,11 @@ signals:
 private:
     // Listens on the socket; what kept it from it otherwise, in one line.
     std::optional<QString> listen();
-    // What is in the socket's place that no clock can listen on, in one line; nothing for a socket
-    // or for nothing at all.
+    // Why no clock can listen on the socket, in one line: no runtime folder, one that can't be
+    // written, or something other than a socket in the socket's place. Nothing where one can.
     QString socketPlaceProblem() const;
+    // Why the socket could not be made, after `error`, in one line.
+    QString cantMakeSocket(int error) const;
     void acceptConnections();
     void adopt(int descriptor);
     void drop(QLocalSocket *socket);

@@ -214,6 +214,11 @@ QStringList SettingsStore::displayNames()
     return result;
 }
 
+QString SettingsStore::clockLockFileName()
+{
+    return QFileInfo(storeFileName()).path() + QStringLiteral("/velmora.lock");
+}
+
 QStringList SettingsStore::load(Settings &settings)
 {
     Settings defaults; // a first start's values are the defaults of what is absent or malformed
