@@ -518,7 +518,7 @@ void TestEndToEndSession::channelOutlivesIdleConnections()
 
 void TestEndToEndSession::badLockNeverHoldsTheClockUp_data()
 {
-    QTest::addColumn<QString>("lock"); // the instance lock in the runtime folder, or the store's
+    QTest::addColumn<QString>("lock"); // the running clock's lock beside the store, or the store's own
     QTest::addColumn<QString>("kind"); // what is at it
     for (const char *lock : {"the instance lock", "the store's lock"}) {
         for (const char *kind : {"a folder", "a FIFO", "a link to /dev/zero", "a link to a folder",
@@ -536,7 +536,8 @@ void TestEndToEndSession::badLockNeverHoldsTheClockUp()
     QFETCH(QString, kind);
     RunningClock clock("Left=200\nTop=100\n");
     QVERIFY(QDir().mkpath(clock.path("runtime")));
-    const QString path = lock == "the instance lock" ? clock.path("runtime/velmora.lock") : clock.storeFile() + ".lock";
+    const QString path = lock == "the instance lock" ? clock.path("Kestrune/velmora.lock")
+                                                     : clock.storeFile() + ".lock";
     QProcess holder;
     const auto stopHolder = qScopeGuard([&holder] {
         holder.kill();
@@ -583,40 +584,41 @@ void TestEndToEndSession::unusableRuntimeFolderKeepsOneClock_data()
     QTest::newRow("a read-only runtime folder") << "read-only";
 }
 
-// Where the socket or the runtime folder can't be used, the start says so in one line, and a
-// second clock never runs beside the first.
+// Where the socket or the runtime folder can't be used, the clock says so in one line as it starts;
+// a later start finds it by its lock beside the store, says so, and runs no second clock.
 void TestEndToEndSession::unusableRuntimeFolderKeepsOneClock()
 {
     QFETCH(QString, place);
     RunningClock clock("Left=200\nTop=100\n");
     clock.keepErrors = true;
+    std::optional<ReadOnlyFolder> readOnly;
+    QStringList environment;
+    QString named; // what the lines name
     if (place == "folder") {
-        const QString socketPath = clock.path("runtime/velmora.socket");
-        QVERIFY(QDir().mkpath(socketPath));
-        // The clock holds the lock, and says that a later start can't reach it.
-        QVERIFY(clock.start("10:09:30"));
-        QTRY_VERIFY(!lineNaming(clock.errors(), socketPath).isEmpty());
-        QVERIFY(lineNaming(clock.errors(), socketPath).startsWith("velmora: "));
-        // A later start finds it by its lock, says so, and ends.
-        const auto [status, errors] = clock.startAgain();
-        QCOMPARE(status, 1);
-        QCOMPARE(errors.count('\n'), 1);
-        QVERIFY2(errors.contains(clock.pid()) && errors.contains(socketPath), qPrintable(errors));
-        QVERIFY(clock.isRunning());
-        clock.signal(SIGTERM);
-        QVERIFY(clock.waitForExit());
-        return;
+        named = clock.path("runtime/velmora.socket");
+        QVERIFY(QDir().mkpath(named));
+    } else {
+        readOnly.emplace();
+        if (readOnly->path().isEmpty())
+            QSKIP("this machine does not let the test mount a file system");
+        named = readOnly->path();
+        environment << "XDG_RUNTIME_DIR=" + named;
     }
-    const ReadOnlyFolder runtime;
-    if (runtime.path().isEmpty())
-        QSKIP("this machine does not let the test mount a file system");
-    // Nothing there could tell a later start of this clock: it does not start, and says why.
-    QVERIFY(clock.launch("10:09:30", {"XDG_RUNTIME_DIR=" + runtime.path()}));
-    QCOMPARE(clock.waitForEnd(10000), 1);
-    const QString line = lineNaming(clock.errors(), runtime.path());
-    QVERIFY2(line.startsWith("velmora: "), qPrintable(clock.errors()));
+    QVERIFY(clock.start("10:09:30", environment));
+    QTRY_VERIFY(!lineNaming(clock.errors(), named).isEmpty());
+    const QString line = lineNaming(clock.errors(), named);
+    QVERIFY2(line.startsWith("velmora: ") && line.endsWith("。"), qPrintable(clock.errors()));
+
+    QElapsedTimer took;
+    took.start();
     const auto [status, errors] = clock.startAgain();
     QCOMPARE(status, 1);
+    QVERIFY2(took.elapsed() < 3000, qPrintable(QString("ended after %1 ms").arg(took.elapsed())));
+    QCOMPARE(errors.count('\n'), 1);
+    QVERIFY2(errors.contains(clock.pid()) && errors.contains(named), qPrintable(errors));
+    QVERIFY(clock.isRunning());
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
 }
 
 QTEST_MAIN(TestEndToEndSession)
