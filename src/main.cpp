@@ -6,6 +6,7 @@
 #include "art/Artwork.h"
 #include "bmp/BmpPlugin.h"
 #include "core/SettingsKeeper.h"
+#include "core/SettingsStore.h"
 #include "core/WallClock.h"
 #include "ui/Clock.h"
 
@@ -112,27 +113,46 @@ int main(int argc, char *argv[])
     installTranslations(app, QLocale::system());
 
     // One clock per user: two would overwrite each other's settings.
-    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            SettingsStore::clockLockFileName());
     instance.askToResetPosition(commandLine.resetPosition());
     // A change asked for on the command line goes to the clock that runs; without one, it is this
     // clock's to make.
     const DisplayChange &displayChange = commandLine.displayChange();
+    const auto print = [](const char *text, const QString &argument) {
+        printLine(QCoreApplication::translate("main", text).arg(argument));
+    };
     switch (instance.claim(std::chrono::seconds(5), displayChange)) {
     case SingleInstance::Claim::OtherChanged:
         endProcess(0, instance);
     case SingleInstance::Claim::OtherNotSaved:
-        printLine(
-            QCoreApplication::translate("main", "velmora: 時計に変更を反映しました。%1").arg(instance.answerReason()));
+        print(QT_TRANSLATE_NOOP("main", "velmora: 時計に変更を反映しました。%1"), instance.answerReason());
         endProcess(1, instance);
+    case SingleInstance::Claim::OtherRefused:
+        // As an argument the command line refuses.
+        printLine(QStringLiteral("velmora: %1").arg(instance.answerReason()));
+        endProcess(CommandLine::BadArguments, instance);
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
         endProcess(0, instance);
     case SingleInstance::Claim::OtherNotRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動していますが、前面に出せませんでした。"));
         endProcess(1, instance);
+    case SingleInstance::Claim::OtherSilent:
+        print(QT_TRANSLATE_NOOP("main", "velmora: %1 二つ目の時計は起動しません。"), instance.problem());
+        endProcess(1, instance);
+    case SingleInstance::Claim::Unguarded:
+        // Nothing would tell a later start that this clock runs, and two clocks overwrite each
+        // other's settings.
+        print(QT_TRANSLATE_NOOP("main", "velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。"),
+              instance.problem());
+        endProcess(1, instance);
     case SingleInstance::Claim::Unlocked:
-        printLine(QCoreApplication::translate("main", "velmora: %1 ロックを使わずに起動します。")
-                      .arg(instance.lockProblem()));
+        print(QT_TRANSLATE_NOOP("main", "velmora: %1 ロックを使わずに起動します。"), instance.problem());
+        break;
+    case SingleInstance::Claim::Unreachable:
+        print(QT_TRANSLATE_NOOP("main", "velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。"),
+              instance.problem());
         break;
     case SingleInstance::Claim::Claimed:
         break;

@@ -2,9 +2,19 @@
 
 #include "core/SettingsStore.h"
 
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSysInfo>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,6 +38,8 @@ private slots:
     void unreadableLinesDoNotFailTheSave();
     void storeThatIsNotTheClocksIsLeftAlone_data();
     void storeThatIsNotTheClocksIsLeftAlone();
+    void saveIsNeverHeldUpByItsLock_data();
+    void saveIsNeverHeldUpByItsLock();
     void storeLinkedToARegularFileIsWrittenThrough();
     void storeLinkedIntoAnAbsentFolderKeepsTheLink();
     void oddPathsComeBackUnchanged_data();
@@ -395,6 +407,100 @@ void TestSettingsStore::storeThatIsNotTheClocksIsLeftAlone()
     QCOMPARE(why, failure);
     QCOMPARE(failedFile, store.fileName());
     QCOMPARE(lookAt(store.fileName()), before);
+}
+
+void TestSettingsStore::saveIsNeverHeldUpByItsLock_data()
+{
+    QTest::addColumn<QString>("lock"); // what is at the store's lock, 0021.conf.lock
+    for (const char *lock :
+         {"none", "a junk file just made", "left by a crash", "a folder", "a FIFO", "a link to /dev/zero",
+          "a link to a folder", "held by another program", "held by a QLockFile"})
+        QTest::newRow(lock) << QString(lock);
+}
+
+// Runs a save on a thread of its own and waits up to `limitMs` for it, so that a save that blocks
+// fails the test instead of hanging it; nothing when it did not end in time.
+static std::optional<bool> saveWithin(const Settings &settings, int limitMs, qint64 *tookMs)
+{
+    struct Run
+    {
+        QSemaphore done;
+        std::atomic<bool> saved = false;
+    };
+    const auto run = std::make_shared<Run>();
+    QElapsedTimer took;
+    took.start();
+    std::thread([run, settings] {
+        run->saved = SettingsStore::save(settings);
+        run->done.release();
+    }).detach();
+    if (!run->done.tryAcquire(1, limitMs))
+        return std::nullopt;
+    *tookMs = took.elapsed();
+    return run->saved.load();
+}
+
+// The lock guards the store against another program's write in between, but a save never waits
+// on it for long, and never reads or replaces what is no lock: a session that ends gives the clock
+// a second, and a lock that never goes would freeze every save.
+void TestSettingsStore::saveIsNeverHeldUpByItsLock()
+{
+    QFETCH(QString, lock);
+    TestStore store;
+    store.writeRaw("MColor=7\n");
+    const QString lockPath = store.fileName() + ".lock";
+    const auto writeLock = [&lockPath](const QByteArray &text) {
+        QFile file(lockPath);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QProcess holder;
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    QLockFile qtLock(lockPath);
+    if (lock == "a junk file just made") {
+        QVERIFY(writeLock("junk"));
+    } else if (lock == "left by a crash") {
+        QVERIFY(writeLock("4194304\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n'));
+    } else if (lock == "a folder") {
+        QVERIFY(QDir().mkdir(lockPath));
+    } else if (lock == "a FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+    } else if (lock == "a link to /dev/zero") {
+        QVERIFY(QFile::link("/dev/zero", lockPath));
+    } else if (lock == "a link to a folder") {
+        QVERIFY(QFile::link(store.path(), lockPath));
+    } else if (lock == "held by another program") {
+        holder.start("flock", {lockPath, "sh", "-c", "echo held && exec sleep 30"});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(holder.canReadLine());
+    } else if (lock == "held by a QLockFile") {
+        // As QSettings holds it while it writes.
+        QVERIFY(qtLock.tryLock(0));
+    }
+    const QByteArray before = lookAt(lockPath);
+
+    Settings settings;
+    settings.dialColourIndex = 12;
+    qint64 took = 0;
+    const std::optional<bool> saved = saveWithin(settings, 5000, &took);
+    QVERIFY2(saved, "the save did not end within 5 s");
+    QVERIFY(*saved);
+    QVERIFY2(took < 1000, qPrintable(QString("the save took %1 ms").arg(took)));
+    QCOMPARE(store.read().value("MColor"), "12");
+
+    const bool held = lock.startsWith("held");
+    const bool noLock = lock == "none" || lock == "a junk file just made" || lock == "left by a crash";
+    if (held) {
+        QVERIFY2(took >= 150, "a lock that is held is waited for a while"); // as QSettings's write takes
+        QCOMPARE(lookAt(lockPath), before);
+    } else if (noLock) {
+        // Taken, and gone with the save, as QSettings's own lock goes.
+        QVERIFY(!QFileInfo::exists(lockPath) && !QFileInfo(lockPath).isSymLink());
+    } else {
+        QCOMPARE(lookAt(lockPath), before); // neither read nor replaced
+    }
 }
 
 void TestSettingsStore::storeLinkedToARegularFileIsWrittenThrough()

@@ -1,16 +1,18 @@
 #include "core/SettingsStore.h"
 
 #include "core/DisplayValues.h"
+#include "core/FileLock.h"
 #include "core/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QUuid>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <utility>
 #include <variant>
 
@@ -69,6 +71,9 @@ std::optional<qint32> parseStoredInteger(const QString &stored)
 }
 
 namespace {
+
+// How long a save waits for another program's lock on the store.
+constexpr std::chrono::milliseconds SaveLockWait(200);
 
 using FieldRef = std::variant<qint32 *, QString *>;
 
@@ -209,6 +214,11 @@ QStringList SettingsStore::displayNames()
     return result;
 }
 
+QString SettingsStore::clockLockFileName()
+{
+    return QFileInfo(storeFileName()).path() + QStringLiteral("/velmora.lock");
+}
+
 QStringList SettingsStore::load(Settings &settings)
 {
     Settings defaults; // a first start's values are the defaults of what is absent or malformed
@@ -258,10 +268,17 @@ bool SettingsStore::save(const Settings &settings, QString *failedFile, SaveFail
         return fail(*why);
     if (!QDir().mkpath(QFileInfo(fileName).path()))
         return fail(SaveFailure::WriteFailed);
-    // The lock QSettings takes, so that an older copy of the clock never writes in between.
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    if (!lock.lock())
-        return fail(SaveFailure::WriteFailed);
+    // The lock QSettings takes, so that an older copy of the clock never writes in between. It is
+    // waited for only briefly: a QSettings holds it for the milliseconds of its write, and a
+    // session that ends gives the clock a second at most. The save never needs it to be whole (the
+    // new store takes the old one's place only when all of it is written), so one that can't be
+    // had, or is no lock at all, is saved past and reported.
+    FileLock lock(fileName + QStringLiteral(".lock"));
+    if (lock.lock(SaveLockWait) != FileLock::Outcome::Locked) {
+        const QString line = QCoreApplication::translate("SettingsStore", "velmora: %1 ロックせずに保存します。")
+                                 .arg(lock.problem());
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    }
     const std::optional<QByteArray> old = IniFile::read(fileName, MaxFileBytes);
     if (!old)
         return fail(SaveFailure::WriteFailed);

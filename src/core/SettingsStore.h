@@ -27,6 +27,9 @@ QStringList displayNames();
 // megabyte of such nesting overflows the stack.
 inline constexpr qint64 MaxFileBytes = 64 * 1024;
 
+// The lock that a running clock holds beside the store, so that two clocks never share it.
+QString clockLockFileName();
+
 // Reads every value, taking the default where one is absent or malformed. A value is the text of
 // its line, commas included. Returns one message for each value that is stored as something other
 // than text; that value takes its default too. A

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -120,7 +122,9 @@ public:
         if (!environment.contains("LD_PRELOAD"))
             return false;
         m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.setProcessChannelMode(keepErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+        if (childSetup)
+            m_process.setChildProcessModifier(childSetup);
         m_process.start(qEnvironmentVariable("VELMORA"), {});
         return m_process.waitForStarted();
     }
@@ -168,6 +172,21 @@ public:
     }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    // What the program has written to its standard error so far (when keepErrors was set).
+    QString errors()
+    {
+        m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+    // The status the program ended with by itself within `milliseconds`; nothing while it runs.
+    std::optional<int> waitForEnd(int milliseconds)
+    {
+        if (!m_process.waitForFinished(milliseconds) || m_process.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return m_process.exitCode();
+    }
 
     bool waitForExit()
     {
@@ -286,10 +305,15 @@ public:
     }
 
     QString window;
+    // Set before launch(): the program's standard error is kept for errors() instead of shown.
+    bool keepErrors = false;
+    // Set before launch(): run in the program's process before it starts (setrlimit …).
+    std::function<void()> childSetup;
 
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QString m_errors;
 };
 
 } // namespace

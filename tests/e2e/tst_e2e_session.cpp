@@ -5,8 +5,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +125,11 @@ private slots:
     void secondStartBringsAMinimisedClockBack();
     void hungFileSystemHoldsNothingUp_data();
     void hungFileSystemHoldsNothingUp();
+    void channelOutlivesIdleConnections();
+    void badLockNeverHoldsTheClockUp_data();
+    void badLockNeverHoldsTheClockUp();
+    void unusableRuntimeFolderKeepsOneClock_data();
+    void unusableRuntimeFolderKeepsOneClock();
     void changeThatCantBeSavedIsAnsweredAtOnce_data();
     void changeThatCantBeSavedIsAnsweredAtOnce();
 };
@@ -310,9 +325,6 @@ void TestEndToEndSession::changeThatCantBeSavedIsAnsweredAtOnce()
     QVERIFY(clock.waitForExit());
 }
 
-QTEST_MAIN(TestEndToEndSession)
-#include "tst_e2e_session.moc"
-
 void TestEndToEndSession::hungFileSystemHoldsNothingUp_data()
 {
     QTest::addColumn<QString>("hang");        // what of the picture's file system blocks, and from when
@@ -363,3 +375,251 @@ void TestEndToEndSession::hungFileSystemHoldsNothingUp()
     mount.abort();
     QVERIFY(clock.waitForExit());
 }
+
+namespace {
+
+// Connections to the clock's socket that say nothing, as a program that opens them and sits would
+// make; closed when it goes.
+class IdleConnections
+{
+public:
+    IdleConnections(const QString &socketPath, int count)
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        for (int i = 0; i < count; ++i) {
+            const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (connection < 0)
+                return;
+            // While the socket's queue is full, the clock has yet to take the last ones in.
+            QElapsedTimer waited;
+            waited.start();
+            int result = 0;
+            while ((result = ::connect(connection, reinterpret_cast<const sockaddr *>(&address), sizeof address)) != 0
+                   && errno == EAGAIN && waited.elapsed() < 1000)
+                QThread::usleep(500);
+            if (result != 0) {
+                ::close(connection);
+                continue;
+            }
+            m_connections.append(connection);
+        }
+    }
+    ~IdleConnections()
+    {
+        for (const int connection : std::as_const(m_connections))
+            ::close(connection);
+    }
+    IdleConnections(const IdleConnections &) = delete;
+    IdleConnections &operator=(const IdleConnections &) = delete;
+
+    qsizetype made() const { return m_connections.size(); }
+
+private:
+    QList<int> m_connections;
+};
+
+// A tmpfs of its own mounted read-only, unmounted when it goes; where mounting is not allowed, no
+// folder at all.
+class ReadOnlyFolder
+{
+public:
+    ReadOnlyFolder()
+    {
+        const QString point = m_dir.filePath("ro");
+        m_mounted = QDir().mkdir(point) && mount({"-t", "tmpfs", "-o", "size=64k,mode=0700", "tmpfs", point});
+        if (m_mounted && mount({"-o", "remount,ro", point}))
+            m_path = point;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {m_dir.filePath("ro")});
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    QString path() const { return m_path; }
+
+private:
+    static bool mount(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start("mount", arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_path;
+};
+
+// What is at `path`, without following a link or opening anything: its kind, and a link's target.
+QString whatIsAt(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return "nothing";
+    if (S_ISLNK(status.st_mode))
+        return "link to " + QFile::symLinkTarget(path);
+    return "mode " + QString::number(status.st_mode, 8);
+}
+
+// The line of the program's standard error that names `path`.
+QString lineNaming(const QString &errors, const QString &path)
+{
+    const QStringList lines = errors.split('\n');
+    const auto found = std::find_if(lines.begin(), lines.end(),
+                                    [&path](const QString &line) { return line.contains(path); });
+    return found == lines.end() ? QString() : *found;
+}
+
+} // namespace
+
+// With the common limit of 1024 descriptors, connections that say nothing never use up the
+// clock's: a later start still finds it, and --click-through=off still reaches it.
+void TestEndToEndSession::channelOutlivesIdleConnections()
+{
+    rlimit own = {};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    if (own.rlim_cur < 2048) {
+        own.rlim_cur = std::min<rlim_t>(own.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &own);
+    }
+    if (own.rlim_cur < 2048)
+        QSKIP("this test can't open its 1060 connections");
+
+    RunningClock clock("Left=200\nTop=100\n[Display]\nClickThrough=1\n");
+    // As `ulimit -n 1024` does.
+    clock.childSetup = [] {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    };
+    QVERIFY(clock.start("10:09:30"));
+    const IdleConnections idle(clock.path("runtime/velmora.socket"), 1060);
+    qInfo("%lld idle connections made", qlonglong(idle.made()));
+
+    // A second clock would run on: startAgain() gives up on it after 10 s.
+    const auto [status, errors] = clock.startAgain({"--click-through=off"});
+    QCOMPARE(status, 0);
+    QCOMPARE(errors, "");
+    QSettings stored(clock.storeFile(), QSettings::IniFormat);
+    QCOMPARE(stored.value("Display/ClickThrough").toString(), "0");
+    const auto [again, said] = clock.startAgain();
+    QCOMPARE(again, 0);
+    QCOMPARE(said, "Velmora は既に起動しています。そちらを前面に出しました。\n");
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
+void TestEndToEndSession::badLockNeverHoldsTheClockUp_data()
+{
+    QTest::addColumn<QString>("lock"); // the running clock's lock beside the store, or the store's own
+    QTest::addColumn<QString>("kind"); // what is at it
+    for (const char *lock : {"the instance lock", "the store's lock"}) {
+        for (const char *kind : {"a folder", "a FIFO", "a link to /dev/zero", "a link to a folder",
+                                 "a junk file just made", "held by another program"})
+            QTest::addRow("%s is %s", lock, kind) << QString(lock) << QString(kind);
+    }
+}
+
+// A lock that is no lock, or that another program keeps, is never waited on for long or read: the
+// clock shows, a later start reaches it and its change is saved, and SIGTERM ends it within a
+// second.
+void TestEndToEndSession::badLockNeverHoldsTheClockUp()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, kind);
+    RunningClock clock("Left=200\nTop=100\n");
+    QVERIFY(QDir().mkpath(clock.path("runtime")));
+    const QString path = lock == "the instance lock" ? clock.path("Kestrune/velmora.lock")
+                                                     : clock.storeFile() + ".lock";
+    QProcess holder;
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    if (kind == "a folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "a FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "a link to /dev/zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "a link to a folder") {
+        QVERIFY(QFile::link(clock.path("Kestrune"), path));
+    } else if (kind == "a junk file just made") {
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("junk") == 4);
+    } else {
+        holder.start("flock", {path, "sh", "-c", "echo held && exec sleep 60"});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(holder.canReadLine());
+    }
+    const QString before = whatIsAt(path);
+
+    QVERIFY2(clock.start("10:09:30"), "the clock shows");
+    const auto [status, errors] = clock.startAgain({"--size=150"});
+    QVERIFY2(status == 0, qPrintable(QString("the second start: %1 %2").arg(status).arg(errors)));
+
+    QElapsedTimer took;
+    took.start();
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+    QVERIFY2(took.elapsed() < 1000, qPrintable(QString("ended after %1 ms").arg(took.elapsed())));
+
+    QSettings stored(clock.storeFile(), QSettings::IniFormat);
+    QCOMPARE(stored.value("Display/Size").toString(), "150");
+    if (kind != "a junk file just made")
+        QCOMPARE(whatIsAt(path), before); // neither read nor replaced
+}
+
+void TestEndToEndSession::unusableRuntimeFolderKeepsOneClock_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("a folder at the socket's path") << "folder";
+    QTest::newRow("a read-only runtime folder") << "read-only";
+}
+
+// Where the socket or the runtime folder can't be used, the clock says so in one line as it starts;
+// a later start finds it by its lock beside the store, says so, and runs no second clock.
+void TestEndToEndSession::unusableRuntimeFolderKeepsOneClock()
+{
+    QFETCH(QString, place);
+    RunningClock clock("Left=200\nTop=100\n");
+    clock.keepErrors = true;
+    std::optional<ReadOnlyFolder> readOnly;
+    QStringList environment;
+    QString named; // what the lines name
+    if (place == "folder") {
+        named = clock.path("runtime/velmora.socket");
+        QVERIFY(QDir().mkpath(named));
+    } else {
+        readOnly.emplace();
+        if (readOnly->path().isEmpty())
+            QSKIP("this machine does not let the test mount a file system");
+        named = readOnly->path();
+        environment << "XDG_RUNTIME_DIR=" + named;
+    }
+    QVERIFY(clock.start("10:09:30", environment));
+    QTRY_VERIFY(!lineNaming(clock.errors(), named).isEmpty());
+    const QString line = lineNaming(clock.errors(), named);
+    QVERIFY2(line.startsWith("velmora: ") && line.endsWith("。"), qPrintable(clock.errors()));
+
+    QElapsedTimer took;
+    took.start();
+    const auto [status, errors] = clock.startAgain();
+    QCOMPARE(status, 1);
+    QVERIFY2(took.elapsed() < 3000, qPrintable(QString("ended after %1 ms").arg(took.elapsed())));
+    QCOMPARE(errors.count('\n'), 1);
+    QVERIFY2(errors.contains(clock.pid()) && errors.contains(named), qPrintable(errors));
+    QVERIFY(clock.isRunning());
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
+QTEST_MAIN(TestEndToEndSession)
+#include "tst_e2e_session.moc"
