@@ -68,6 +68,7 @@ private:
         qint32 originalDialIndex = 0;
         qint32 dialColourIndex = 0;
         qint32 hideHandsAndDial = 0;
+        bool round = false;
         int dialsVersion = -1;
         qreal ratio = 0;
         bool operator==(const BackgroundKey &) const = default;
