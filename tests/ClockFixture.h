@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TestStore.h"
+#include "TestWallClock.h"
 
 #include "core/ClockDriver.h"
 #include "core/SettingsKeeper.h"
-#include "core/WallClock.h"
 #include "ui/Clock.h"
 #include "ui/ClockMenu.h"
 #include "ui/ClockWindow.h"
@@ -39,35 +39,6 @@ inline bool isOnTop(const QWidget &form)
 {
     return form.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
-
-// The time of day of a test: whatever the test sets. The clock wakes only when the test wakes it
-// (ClockFixture::tickAt); what it asks for is kept.
-class TestWallClock : public WallClock
-{
-public:
-    explicit TestWallClock(const QTime &now)
-        : m_now(now)
-    {}
-
-    QTime now() const override { return realTime ? WallClock::now() : m_now; }
-    void wakeIn(int milliseconds) override
-    {
-        lastWake = milliseconds;
-        if (realTime)
-            WallClock::wakeIn(milliseconds);
-    }
-    void stop() override
-    {
-        lastWake = -1;
-        WallClock::stop();
-    }
-
-    int lastWake = -1;     // the wake-up asked for last, in milliseconds; -1 for none
-    bool realTime = false; // the real time of day and real wake-ups, as the program has them
-
-private:
-    const QTime &m_now;
-};
 
 // A clock on a store of its own whose time the test sets, made as the program makes it. The test
 // wakes it itself (tickAt), and every draw of the face is recorded with the time it happened at.

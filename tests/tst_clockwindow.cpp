@@ -52,6 +52,8 @@ private slots:
     void ticksAboutOnceASecond();
     void missingPictureIsPromptedOnce_data();
     void missingPictureIsPromptedOnce();
+    void emptyEntryOpensTheList_data();
+    void emptyEntryOpensTheList();
     void listConfirmedUnchangedKeepsAMissingPath();
     void doubleClickShowsTheNextPictureAtOnce();
     void confirmedChangeShowsAtOnce();
@@ -135,7 +137,7 @@ void TestClockWindow::menuEntries()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(entries,
              (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-", "オプション",
-                          "ログイン時に起動", "表示", "バージョン", "-", "終了"}));
+                          "ログイン時に起動", "表示", "カレンダー", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
 
@@ -570,6 +572,37 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     form.close();
     if (files <= 6)
         QCOMPARE(clock.store.read().value(QString("File%1").arg(number)), gone);
+}
+
+void TestClockWindow::emptyEntryOpensTheList_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // "@" is a picture that is there
+    QTest::addColumn<int>("clicks");        // double-clicks after the list was cancelled once
+
+    // The first tick is a new hour: the clock starts on picture 2, which is empty.
+    QTest::newRow("an empty entry between two") << QByteArray("Files=3\nFile1=@\nFile2=\nFile3=/gone.bmp\n") << 0;
+    QTest::newRow("a count past the entries") << QByteArray("Files=9\nFile1=/gone.bmp\n") << 0;
+    // Confirmed with the empty row, then on to entry 3, which is gone: asked about it too.
+    QTest::newRow("a missing file after an empty entry")
+        << QByteArray("Files=3\nFile1=@\nFile2=\nFile3=/gone.bmp\n") << 1;
+}
+
+void TestClockWindow::emptyEntryOpensTheList()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, clicks);
+    ClockFixture clock;
+    ClockWindow &form = clock.start(stored.replace('@', clock.makePicture("there.bmp").toUtf8()));
+    int opened = 0;
+    const ModalAnswers<PictureListDialog> confirm([&opened](PictureListDialog *dialog) {
+        ++opened;
+        part<QPushButton>(dialog, "okButton")->click();
+    });
+    clock.tickAt({10, 0, 31});
+    QTRY_COMPARE(opened, 1);
+    for (int click = 0; click < clicks; ++click)
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, {60, 60});
+    QTRY_COMPARE(opened, 1 + clicks);
 }
 
 void TestClockWindow::listConfirmedUnchangedKeepsAMissingPath()

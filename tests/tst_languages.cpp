@@ -254,7 +254,7 @@ void TestLanguages::initTestCase()
     // Some texts that were written in Japanese, so that the comparisons below compare something.
     QCOMPARE(m_source.value("menu/-1"), "終了");
     QCOMPARE(m_source.value("OptionsDialog/optionGroup/title"), "オプション");
-    QVERIFY(m_source.value("filter/0").startsWith("すべての画像 (*.bmp "));
+    QVERIFY(m_source.value("filter/0").startsWith("すべての画像 (*."));
     QCOMPARE(m_source.value("pictureGone/0/text"), "指定されたファイルが存在しません。");
     QCOMPARE(m_source.value("unreadable/0/text"), "画像ファイルを読み込めません。\n<folder>/broken.bmp");
     QCOMPARE(m_source.value("clock/accessibleName"), "10時00分30秒");
@@ -298,8 +298,8 @@ void TestLanguages::texts()
           "AboutDialog/versionLabel/text", "failedSave/0/caption"})
         QCOMPARE(shown.value(kept), m_source.value(kept));
     QCOMPARE(shown.value("menu/-1"), "Quit");
-    QVERIFY(shown.value("filter/0").startsWith("All pictures (*.bmp "));
-    QCOMPARE(shown.value("filter/1"), "BMP pictures (*.bmp)");
+    QVERIFY(shown.value("filter/0").startsWith("All pictures (*."));
+    QVERIFY(shown.values().contains("BMP pictures (*.bmp)"));
     QCOMPARE(shown.value("clock/accessibleName"), "10:00:30");
     QCOMPARE(shown.value("HandColourDialog/colour7/text"), "Dark grey");
     QCOMPARE(shown.value("HandColourDialog/colourGroup/title"), "Hand colour");

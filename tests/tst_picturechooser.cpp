@@ -67,6 +67,10 @@ void TestPictureChooser::filtersOfferEveryReadableFormat()
     QCOMPARE(perFormat, readable);
     QVERIFY(filters.contains("JPEG 画像 (*.jpeg *.jpg)"));
     QVERIFY(filters.contains("PNG 画像 (*.png)"));
+    // Phone and web pictures, through the project's own reader on libheif.
+    QVERIFY(filters.contains("HEIC 画像 (*.heic)"));
+    QVERIFY(filters.contains("HEIF 画像 (*.heif *.hif)"));
+    QVERIFY(filters.contains("AVIF 画像 (*.avif)"));
 
     // Last, all files.
     QCOMPARE(filters.last(), "すべてのファイル (*)");

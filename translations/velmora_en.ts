@@ -59,6 +59,10 @@ velmora --click-through=off</translation>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
+    <message>
+        <source>カレンダー</source>
+        <translation>Calendar</translation>
+    </message>
 </context>
 <context>
     <name>ClockWindow</name>
@@ -291,6 +295,33 @@ velmora --click-through=off</translation>
     </message>
 </context>
 <context>
+    <name>HeifFile</name>
+    <message>
+        <source>%1 ファイルが壊れているか、途中で切れています。</source>
+        <translation>The %1 file is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。</source>
+        <translation>The picture is too large. Pictures up to %1 pixels on a side can be read.</translation>
+    </message>
+    <message>
+        <source>この %1 ファイルの形式には対応していません。</source>
+        <translation>This kind of %1 file is not supported.</translation>
+    </message>
+    <message>
+        <source>%1 ファイルが大きすぎます（%2 MB）。読み込めるのは %3 MB までです。</source>
+        <translation>The %1 file is too large (%2 MB). Files up to %3 MB can be read.</translation>
+    </message>
+    <message>
+        <source>この %1 ファイルは動画だけで、静止画を含んでいません。</source>
+        <translation>This %1 file holds only a video, with no still picture.</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。</source>
+        <translation>The picture is too large (%1 × %2 pixels). Pictures up to %3 megapixels can be read.</translation>
+    </message>
+</context>
+<context>
     <name>OptionsDialog</name>
     <message>
         <source>オプション</source>
@@ -399,6 +430,37 @@ velmora --click-through=off</translation>
     <message>
         <source>画像が空です。</source>
         <translation>The picture is empty.</translation>
+    </message>
+    <message>
+        <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
+        <translation>A %1 picture this large (%2 × %3 pixels) can't be read. This format is read whole, so it can be read up to the size of %4 × %4 pixels.</translation>
+    </message>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
+        <translation>The %1 picture is damaged or cut short (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>PictureKind</name>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています。</source>
+        <translation>The %1 picture is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>%1 画像を読むには %2 パッケージが必要です。</source>
+        <translation>Reading %1 pictures needs the package %2.</translation>
+    </message>
+    <message>
+        <source>%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。</source>
+        <translation>This Velmora was built without the part that reads %1 pictures (the reader on libheif).</translation>
+    </message>
+    <message>
+        <source>%1 画像を読めるパッケージはありません。PNG や JPEG に変換してください。</source>
+        <translation>No package reads %1 pictures. Please convert the picture to PNG or JPEG.</translation>
+    </message>
+    <message>
+        <source>画像の形式がわかりません。</source>
+        <translation>The picture's format is not known.</translation>
     </message>
 </context>
 <context>

@@ -58,6 +58,10 @@ velmora --click-through=off</source>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>カレンダー</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClockWindow</name>
@@ -290,6 +294,33 @@ velmora --click-through=off</source>
     </message>
 </context>
 <context>
+    <name>HeifFile</name>
+    <message>
+        <source>%1 ファイルが壊れているか、途中で切れています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この %1 ファイルの形式には対応していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ファイルが大きすぎます（%2 MB）。読み込めるのは %3 MB までです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この %1 ファイルは動画だけで、静止画を含んでいません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OptionsDialog</name>
     <message>
         <source>オプション</source>
@@ -397,6 +428,37 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>画像が空です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureKind</name>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読むには %2 パッケージが必要です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読めるパッケージはありません。PNG や JPEG に変換してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像の形式がわかりません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -60,6 +60,14 @@ bool ClockDriver::showsSeconds() const
     return settings.hideSecondHand == 0 && settings.hideHandsAndDial == 0;
 }
 
+std::optional<QString> ClockDriver::missingPicture(const Settings &settings) const
+{
+    if (settings.pictureCount == 0 || m_tick.currentPictureExists(settings))
+        return std::nullopt;
+    const QString *path = settings.picture(m_tick.pictureNumber());
+    return path ? *path : QString();
+}
+
 void ClockDriver::setRatio(qreal ratio)
 {
     if (ratio == m_ratio)
@@ -102,8 +110,6 @@ void ClockDriver::update(Cause cause)
         emit pictureNews(result);
     }
     // After the draw, so that the hands show the time behind whatever is told.
-    if (settings.pictureCount != 0 && !m_tick.currentPictureExists(settings)) {
-        const QString *path = settings.picture(m_tick.pictureNumber());
-        emit pictureMissing(path ? *path : QString());
-    }
+    if (const std::optional<QString> missing = missingPicture(settings))
+        emit pictureMissing(*missing);
 }

@@ -35,8 +35,9 @@ public:
     // The time the face shows, and whether its second hand shows the seconds.
     ClockRenderer::ClockTime shownTime() const { return {m_tick.hour(), m_tick.minute(), m_tick.second()}; }
     bool showsSeconds() const;
-    // Whether the picture the clock is on would be there with `settings`' list of pictures.
-    bool isPictureThere(const Settings &settings) const { return m_tick.currentPictureExists(settings); }
+    // The picture the clock is on, with `settings`' list of pictures, when it is missing: its path,
+    // empty for an empty entry. None when it is there, or no picture is listed.
+    std::optional<QString> missingPicture(const Settings &settings) const;
 
     // The dials of marks, then the user's own.
     const ImageList &originalDials() { return m_composer.originalDials(); }

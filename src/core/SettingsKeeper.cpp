@@ -20,7 +20,7 @@ SettingsKeeper::SettingsKeeper(QObject *parent)
 QStringList SettingsKeeper::load()
 {
     const Settings before = m_settings;
-    const QStringList errors = SettingsStore::load(m_settings);
+    QStringList errors = SettingsStore::load(m_settings);
     emit changed(m_settings, before);
     return errors;
 }
@@ -30,7 +30,7 @@ SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
     const Settings before = m_settings;
     m_settings = next;
     emit changed(m_settings, before);
-    const SaveResult result = save();
+    SaveResult result = save();
     if (!result.saved)
         emit saveFailed(result);
     return result;

@@ -2,6 +2,7 @@
 
 #include "core/ClockDriver.h"
 #include "core/SettingsKeeper.h"
+#include "ui/CalendarPopup.h"
 #include "ui/ClockDialogs.h"
 #include "ui/ClockMenu.h"
 #include "ui/ClockWindow.h"
@@ -61,6 +62,7 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
     connect(menu, &ClockMenu::originalDialChosen, m_dialogs, &ClockDialogs::chooseOriginalDial);
     connect(menu, &ClockMenu::optionsChosen, m_dialogs, &ClockDialogs::editOptions);
     connect(menu, &ClockMenu::aboutChosen, m_dialogs, &ClockDialogs::showAbout);
+    connect(menu, &ClockMenu::calendarChosen, this, [this] { CalendarPopup::openBeside(*m_window); });
 
     const DisplayMenu *display = menu->displayMenu();
     const auto set = [this](qint32 Settings::*field) {
@@ -124,13 +126,18 @@ void Clock::bringToFront(std::function<void(bool shown)> done)
 
 void Clock::resetPosition()
 {
-    m_window->placement().moveForUser(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    storeUserPlace();
+    const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    storePlace(m_window->placement().moveForUser(corner));
 }
 
 void Clock::storeUserPlace()
 {
-    if (const std::optional<QPoint> place = m_window->placement().takeUserPlace()) {
+    storePlace(m_window->placement().takeUserPlace());
+}
+
+void Clock::storePlace(std::optional<QPoint> place)
+{
+    if (place) {
         m_keeper.update([place](Settings &settings) {
             settings.windowLeft = place->x();
             settings.windowTop = place->y();

@@ -4,9 +4,11 @@
 #include "core/SettingsKeeper.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class ClockDialogs;
 class ClockDriver;
@@ -56,6 +58,7 @@ private:
     void close();
     // Stores where the user has dragged the window, if anywhere new.
     void storeUserPlace();
+    void storePlace(std::optional<QPoint> place);
     // The user's dial at start: loaded, or asked for when it is missing. `then` runs once that is
     // settled.
     void checkUserDial(std::function<void()> then);

@@ -61,7 +61,7 @@ QDialog *ClockDialogs::choosePictures()
                                [this](PictureListDialog &dialog) {
                                    Settings next = m_keeper.settings();
                                    next.setPictures(dialog.pictures());
-                                   m_notices.listConfirmed(next.pictureCount != 0 && !m_driver.isPictureThere(next));
+                                   m_notices.listConfirmed(m_driver.missingPicture(next));
                                    m_keeper.change(next);
                                });
     });
@@ -106,8 +106,8 @@ QDialog *ClockDialogs::showAbout()
 
 void ClockDialogs::rejectAll()
 {
-    for (QDialog *dialog : std::initializer_list<QDialog *>{m_handColour, m_dialColour, m_pictures, m_originalDial,
-                                                            m_options, m_about}) {
+    for (QDialog *dialog :
+         std::initializer_list<QDialog *>{m_handColour, m_dialColour, m_pictures, m_originalDial, m_options, m_about}) {
         if (dialog)
             dialog->reject();
     }

@@ -27,6 +27,7 @@ ClockMenu::ClockMenu(const SettingsKeeper &keeper, QWidget *parent)
     m_displayMenu = new DisplayMenu(this);
     addMenu(m_displayMenu);
     setToolTipsVisible(true); // only the start at login has one, and only when it needs mending
+    item("calendarAction", tr("カレンダー"), &ClockMenu::calendarChosen);
     item("aboutAction", tr("バージョン"), &ClockMenu::aboutChosen);
     addSeparator();
     item("quitAction", tr("終了"), &ClockMenu::quitChosen);

@@ -7,7 +7,7 @@ class SettingsKeeper;
 struct Settings;
 
 // The clock's menu, on a right-click on the face or on the tray icon: the dialogs, start at login,
-// the "表示" submenu, the version and the way out. It shows the settings as they are (the two dial
+// the "表示" submenu, the calendar, the version and the way out. It shows the settings as they are (the two dial
 // entries are enabled while their options are on) and tells what the user chose; it changes
 // nothing itself but the autostart entry, which is not one of the clock's settings.
 class ClockMenu : public QMenu
@@ -25,6 +25,7 @@ signals:
     void picturesChosen();
     void originalDialChosen();
     void optionsChosen();
+    void calendarChosen();
     void aboutChosen();
     void quitChosen();
 

@@ -12,9 +12,9 @@ QMessageBox *openMessageBox(QMessageBox::Icon icon, const QString &title, const 
     if (closed) {
         QObject::connect(box, &QMessageBox::finished, context ? context : box, [box, closed = std::move(closed)] {
             const auto button = static_cast<QMessageBox::StandardButton>(box->standardButton(box->clickedButton()));
-            closed(button == QMessageBox::NoButton ? static_cast<QMessageBox::StandardButton>(
-                       box->standardButton(box->escapeButton()))
-                                                   : button);
+            closed(button == QMessageBox::NoButton
+                       ? static_cast<QMessageBox::StandardButton>(box->standardButton(box->escapeButton()))
+                       : button);
         });
     }
     box->show();

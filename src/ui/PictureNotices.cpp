@@ -10,7 +10,7 @@ PictureNotices::PictureNotices(QObject *parent)
 
 void PictureNotices::missing(const QString &path)
 {
-    if (m_missingPrompted)
+    if (m_missingPrompted || path == m_confirmedMissing)
         return;
     // The entry keeps its path: the file may only be away for now, and the list shows the row as it
     // is stored, so that only a row the user changes and confirms replaces it.
@@ -21,9 +21,10 @@ void PictureNotices::missing(const QString &path)
     emit pictureListWanted();
 }
 
-void PictureNotices::listConfirmed(bool stillMissing)
+void PictureNotices::listConfirmed(const std::optional<QString> &stillMissing)
 {
-    m_missingPrompted = stillMissing;
+    m_missingPrompted = false;
+    m_confirmedMissing = stillMissing;
 }
 
 bool PictureNotices::userDialMissing()

@@ -28,10 +28,10 @@ public:
     void drawn(const FaceComposer::Result &result);
     // The picture the clock is on is missing.
     void missing(const QString &path);
-    // The picture list was confirmed; `stillMissing` when the picture the clock is on is missing
-    // from it too: the user has just seen it there, and asking again at once would reopen the list
-    // for good.
-    void listConfirmed(bool stillMissing);
+    // The picture list was confirmed; `stillMissing` is the picture the clock is on when it is
+    // missing from it too (empty for an empty entry). The user has just seen that one there, and
+    // asking about it again would reopen the list for good; another that goes missing is asked about.
+    void listConfirmed(const std::optional<QString> &stillMissing);
     // The user's dial is missing at start: whether to ask for another (nothing was asked already).
     bool userDialMissing();
 
@@ -41,10 +41,10 @@ signals:
 private:
     void reportUnreadable(const FileIdentity &file, const QString &reason);
 
-    // A missing file has been asked about; the picture list's OK lowers it, unless the picture it
-    // leaves current is missing still.
+    // A missing file has been asked about; the picture list's OK lowers it.
     bool m_missingPrompted = false;
-    FileIdentity m_reportedPicture; // the last unreadable file told to the user
-    QString m_vanishedPicture;      // the last file told as gone, until a picture shows
-    QPointer<QMessageBox> m_report; // the warning about an unreadable picture, while it is open
+    std::optional<QString> m_confirmedMissing; // the missing picture the list was confirmed with
+    FileIdentity m_reportedPicture;            // the last unreadable file told to the user
+    QString m_vanishedPicture;                 // the last file told as gone, until a picture shows
+    QPointer<QMessageBox> m_report;            // the warning about an unreadable picture, while it is open
 };
