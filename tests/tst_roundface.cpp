@@ -163,6 +163,7 @@ private slots:
     void squareFaceIsTheSquareArt_data();
     void squareFaceIsTheSquareArt();
     void usersDialIsDrawnAsItIs();
+    void composerDrawsAgainForTheOtherShape_data();
     void composerDrawsAgainForTheOtherShape();
 };
 
@@ -176,9 +177,9 @@ void TestRoundFace::wholeDialInsideTheCircle_data()
     // The sizes offered, and those to come: 50 to 400 % in steps of 10.
     for (const qreal screenRatio : {1.0, 1.5, 2.0}) {
         for (int percent = 50; percent <= 400; percent += 10) {
-            for (int index = 0; index < 18; ++index)
-                QTest::addRow("numerals %d, %d %%, screen at %g", index, percent, screenRatio)
-                    << false << index << percent << screenRatio;
+            // The eighteen numeral dials differ only in colour, and ink of any colour counts.
+            QTest::addRow("numerals, %d %%, screen at %g", percent, screenRatio)
+                << false << 5 << percent << screenRatio;
             for (int index = 0; index < 3; ++index)
                 QTest::addRow("marks %d, %d %%, screen at %g", index, percent, screenRatio)
                     << true << index << percent << screenRatio;
@@ -357,22 +358,42 @@ void TestRoundFace::usersDialIsDrawnAsItIs()
     }
 }
 
+void TestRoundFace::composerDrawsAgainForTheOtherShape_data()
+{
+    QTest::addColumn<qint32>("shapeBefore");
+    QTest::addColumn<qint32>("percentBefore");
+    QTest::addColumn<qint32>("shapeAfter");
+    QTest::addColumn<qint32>("percentAfter");
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("square to round") << 0 << 100 << 1 << 100 << 1.0;
+    QTest::newRow("round to square") << 1 << 100 << 0 << 100 << 1.0;
+    // The same device pixels for a window half the size on a screen twice as fine, whose mask
+    // steps in pixels twice as large.
+    QTest::newRow("round, half the window at the same ratio") << 1 << 200 << 1 << 100 << 2.0;
+}
+
 void TestRoundFace::composerDrawsAgainForTheOtherShape()
 {
-    // Nothing else changes, so only the shape can tell the composer to draw the dial again.
-    FaceComposer composer;
+    QFETCH(qint32, shapeBefore);
+    QFETCH(qint32, percentBefore);
+    QFETCH(qint32, shapeAfter);
+    QFETCH(qint32, percentAfter);
+    QFETCH(qreal, ratio);
+
+    // Nothing else changes, so only the shape or the window's side can tell the composer to draw
+    // the dial again.
     const ClockRenderer::ClockTime time{10, 9, 30};
-    Settings settings = dialSettings(false, 5, 0);
-    composer.draw(settings, time, 1, 1);
-    const QImage square = composer.face().copy();
-    settings.shape = 1;
-    composer.draw(settings, time, 1, 1);
-    const QImage round = composer.face().copy();
-    QCOMPARE(round, ClockRenderer::render(settings, time, {}, {colourDials(), originalDials()}));
-    QVERIFY(round != square);
-    settings.shape = 0;
-    composer.draw(settings, time, 1, 1);
-    QCOMPARE(composer.face(), square);
+    const Settings before = dialSettings(false, 5, shapeBefore, percentBefore);
+    const Settings after = dialSettings(false, 5, shapeAfter, percentAfter);
+    const ClockRenderer::Dials dials{colourDials(), originalDials()};
+    const QImage expected = ClockRenderer::render(after, time, {}, dials, ratio);
+    QVERIFY(expected != ClockRenderer::render(before, time, {}, dials, ratio));
+
+    FaceComposer composer;
+    composer.draw(before, time, 1, ratio);
+    composer.draw(after, time, 1, ratio);
+    QCOMPARE(composer.face(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRoundFace)
