@@ -1,5 +1,7 @@
 #include "art/Artwork.h"
 
+#include "art/DialLayout.h"
+
 #include <QBitmap>
 
 namespace {
@@ -8,6 +10,14 @@ ImageList strips(const QString &name, int count)
 {
     return ImageList::fromStrips(QImage(QStringLiteral(":/art/%1.bmp").arg(name)),
                                  QImage(QStringLiteral(":/art/%1Mask.bmp").arg(name)), count);
+}
+
+QList<QRect> boxes(const DialLayout::Marks &marks)
+{
+    QList<QRect> boxes;
+    for (const DialLayout::Mark &mark : marks)
+        boxes.append(mark.box);
+    return boxes;
 }
 
 QPixmap glyph(const QString &name)
@@ -23,12 +33,18 @@ QPixmap glyph(const QString &name)
 
 ImageList Artwork::colourDials()
 {
-    return strips(QStringLiteral("ColourDials"), 18);
+    ImageList dials = strips(QStringLiteral("ColourDials"), 18);
+    for (int i = 0; i < dials.count(); ++i)
+        dials.setMarks(i, boxes(DialLayout::numerals));
+    return dials;
 }
 
 ImageList Artwork::originalDials()
 {
-    return strips(QStringLiteral("OriginalDials"), 3);
+    ImageList dials = strips(QStringLiteral("OriginalDials"), int(DialLayout::originals.size()));
+    for (int i = 0; i < dials.count(); ++i)
+        dials.setMarks(i, boxes(DialLayout::originals.at(i)));
+    return dials;
 }
 
 QIcon Artwork::programIcon()

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 const QRgb Transparent = qRgba(0, 0, 0, 0);
@@ -31,6 +33,73 @@ QImage pixelArtScaled(const QImage &art, qreal ratio)
     if (scaled.size() != device)
         scaled = scaled.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaled;
+}
+
+// Makes `target` a dial's size at `ratio` (white if it was empty), then draws `art` onto it.
+void drawArt(QImage &target, const QImage &art, qreal ratio)
+{
+    const int side = ImageList::deviceSide(ratio);
+    if (target.size() != QSize(side, side)) {
+        QImage made(side, side, QImage::Format_RGB32);
+        made.fill(Qt::white);
+        if (!target.isNull())
+            QPainter(&made).drawImage(0, 0, target);
+        target = made;
+    }
+    if (art.isNull())
+        return;
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, pixelArtScaled(art, ratio));
+}
+
+// What a round window keeps clear between a dial's ink and its circle, in device pixels: one pixel
+// of edge, one for a device pixel that a dial pixel only partly covers, and one and a half logical
+// pixels for the circle's steps, since the window system takes the circle as whole logical pixels.
+qreal roundClearance(qreal screenRatio)
+{
+    return 2 + 1.5 * screenRatio;
+}
+
+// How far from the dial's centre the ink in `box` reaches once moved by `by`: to the far corner of
+// its farthest pixel.
+qreal reachOf(const QImage &dial, const QRect &box, QPoint by)
+{
+    const qreal centre = ImageList::Side / 2.0;
+    qreal farthest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qAlpha(dial.pixel(x, y)) == 0)
+                continue;
+            const qreal left = x + by.x() - centre;
+            const qreal top = y + by.y() - centre;
+            farthest = qMax(farthest, std::hypot(qMax(qAbs(left), qAbs(left + 1)), qMax(qAbs(top), qAbs(top + 1))));
+        }
+    }
+    return farthest;
+}
+
+// The dial as a round window shows it at `ratio`: each mark moved toward the centre, along the line
+// from the centre through the middle of its box, by the fewest whole dial pixels that bring all of
+// its ink the clearance inside the circle inscribed in the dial. Moving whole marks keeps them the
+// same pixel art as on the square face; only where they stand changes, and only as much as the
+// size needs.
+QImage roundDial(const QImage &dial, const QList<QRect> &marks, qreal ratio, qreal screenRatio)
+{
+    const qreal reach = ImageList::Side / 2.0 - roundClearance(screenRatio) / ratio;
+    const QPointF centre(ImageList::Side / 2.0, ImageList::Side / 2.0);
+    QImage round(dial.size(), dial.format());
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    for (const QRect &box : marks) {
+        const QPointF out = QRectF(box).center() - centre;
+        const qreal length = std::hypot(out.x(), out.y());
+        QPoint by;
+        for (int step = 1; length > 0 && step < ImageList::Side / 2 && reachOf(dial, box, by) > reach; ++step)
+            by = (out * (-step / length)).toPoint();
+        painter.drawImage(box.topLeft() + by, dial, box);
+    }
+    return round;
 }
 
 } // namespace
@@ -61,32 +130,32 @@ ImageList ImageList::fromStrips(const QImage &colour, const QImage &mask, int co
                     dial.setPixel(x, y, colour.pixel(at) | 0xFF000000);
             }
         }
-        list.m_images.append(std::move(dial).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        list.m_dials.append({std::move(dial).convertToFormat(QImage::Format_ARGB32_Premultiplied), {}});
     }
     return list;
 }
 
+void ImageList::setMarks(int index, const QList<QRect> &marks)
+{
+    Q_ASSERT(index >= 0 && index < count());
+    m_dials[index].marks = marks;
+}
+
 void ImageList::draw(QImage &target, int index, qreal ratio) const
 {
-    const int side = deviceSide(ratio);
-    if (target.size() != QSize(side, side)) {
-        QImage made(side, side, QImage::Format_RGB32);
-        made.fill(Qt::white);
-        if (!target.isNull())
-            QPainter(&made).drawImage(0, 0, target);
-        target = made;
-    }
-    if (index < 0 || index >= count())
-        return;
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, pixelArtScaled(m_images.at(index), ratio));
+    drawArt(target, image(index), ratio);
+}
+
+void ImageList::drawRound(QImage &target, int index, qreal ratio, qreal screenRatio) const
+{
+    const Dial dial = m_dials.value(index);
+    drawArt(target, dial.marks.isEmpty() ? dial.image : roundDial(dial.image, dial.marks, ratio, screenRatio), ratio);
 }
 
 void ImageList::remove(int index)
 {
     Q_ASSERT(index >= 0 && index < count());
-    m_images.removeAt(index);
+    m_dials.removeAt(index);
 }
 
 bool ImageList::appendFromFile(const QString &path, QRgb maskColour)
@@ -108,7 +177,7 @@ bool ImageList::appendFromFile(const QString &path, QRgb maskColour)
                     dial.setPixel(x, y, pixel | 0xFF000000);
             }
         }
-        m_images.append(std::move(dial).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        m_dials.append({std::move(dial).convertToFormat(QImage::Format_ARGB32_Premultiplied), {}});
     }
     return true;
 }

@@ -67,10 +67,14 @@ QImage background(const Settings &settings, const PlacedPicture &picture, const 
     }
 
     if (settings.hideHandsAndDial == 0 && settings.showDial == 1) {
-        if (settings.useOriginalDial == 1)
-            dials.original.draw(face, settings.originalDialIndex, ratio);
+        const ImageList &list = settings.useOriginalDial == 1 ? dials.original : dials.colour;
+        const qint32 index = settings.useOriginalDial == 1 ? settings.originalDialIndex : settings.dialColourIndex;
+        // The window is windowSide() logical pixels square, drawn at `ratio`: the rest of the ratio
+        // is the screen's.
+        if (settings.isRound())
+            list.drawRound(face, index, ratio, ratio * Side / settings.windowSide());
         else
-            dials.colour.draw(face, settings.dialColourIndex, ratio);
+            list.draw(face, index, ratio);
     }
     face.setDevicePixelRatio(ratio);
     return face;

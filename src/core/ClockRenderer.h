@@ -41,10 +41,11 @@ struct Dials
     const ImageList &original; // the dials of marks, then the user's own
 };
 
-// What stays from one second to the next: white, the picture as placed, and the dial. It is
-// composed again only when the picture, its placement, the dial or the ratio changes. A null
-// picture, or none listed, leaves white. The picture is in device pixels, placed for a face of
-// deviceSide(ratio); one placed for another side stands in, scaled, until that one is read.
+// What stays from one second to the next: white, the picture as placed, and the dial, drawn for
+// the window's shape. It is composed again only when the picture, its placement, the dial, the
+// shape or the ratio changes. A null picture, or none listed, leaves white. The picture is in
+// device pixels, placed for a face of deviceSide(ratio); one placed for another side stands in,
+// scaled, until that one is read.
 QImage background(const Settings &settings, const PlacedPicture &picture, const Dials &dials, qreal ratio = 1);
 
 // One hand as drawn: a line from the centre, all in device pixels.

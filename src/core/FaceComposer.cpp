@@ -104,6 +104,7 @@ FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer:
                             settings.originalDialIndex,
                             settings.dialColourIndex,
                             settings.hideHandsAndDial,
+                            settings.isRound() ? settings.windowSide() : 0,
                             m_dialsVersion,
                             ratio};
     if (key != m_backgroundKey) {

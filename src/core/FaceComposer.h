@@ -68,6 +68,7 @@ private:
         qint32 originalDialIndex = 0;
         qint32 dialColourIndex = 0;
         qint32 hideHandsAndDial = 0;
+        int roundSide = 0; // the window's side when round: the marks stand for its circle
         int dialsVersion = -1;
         qreal ratio = 0;
         bool operator==(const BackgroundKey &) const = default;

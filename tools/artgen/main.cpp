@@ -7,6 +7,8 @@
 // The output is the same, byte for byte, for the same maps, so that the committed files can be
 // checked against their source.
 
+#include "art/DialLayout.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,27 +16,15 @@
 #include <QMap>
 #include <QTextStream>
 
-#include <array>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
 struct Rgb
 {
     int r, g, b;
-};
-
-struct Place
-{
-    const char *map;
-    int left, top;
-};
-
-// Where each numeral's box stands on the 128 × 128 dial, from twelve o'clock on.
-const Place numeralBoxes[] = {
-    {"XII", 57, 2},  {"I", 86, 10},    {"II", 108, 26}, {"III", 115, 57}, {"IV", 106, 89}, {"V", 83, 106},
-    {"VI", 57, 113}, {"VII", 33, 105}, {"VIII", 9, 89}, {"IX", 3, 58},    {"X", 12, 26},   {"XI", 33, 10},
 };
 
 // The numeral colour of each of the eighteen coloured dials, in colour-index order.
@@ -44,57 +34,17 @@ const Rgb numeralColours[18] = {
     {0, 0, 132},     {99, 173, 0},    {132, 0, 132},   {255, 255, 247}, {0, 132, 132}, {255, 0, 255},
 };
 
-struct OriginalFace
-{
-    QMap<char, Rgb> colours;     // part letter of the marks → colour
-    std::array<Place, 12> marks; // from twelve o'clock on
+// The colours of the three dials of marks, by the part letters of the marks.
+const QMap<char, Rgb> originalColours[3] = {
+    {{'o', {140, 0, 0}}, {'i', {255, 0, 0}}, {'h', {255, 255, 255}}},
+    {{'o', {198, 165, 0}}, {'i', {255, 255, 0}}},
+    {{'e', {173, 222, 255}},
+     {'p', {255, 255, 255}},
+     {'h', {198, 165, 0}},
+     {'c', {255, 255, 0}},
+     {'o', {255, 255, 255}}},
 };
-
-const OriginalFace originalDials[3] = {
-    {{{'o', {140, 0, 0}}, {'i', {255, 0, 0}}, {'h', {255, 255, 255}}},
-     {{{"disc-lit", 61, 5},
-       {"disc-lit", 93, 13},
-       {"disc-lit", 109, 37},
-       {"disc-lit", 117, 61},
-       {"disc-lit", 109, 85},
-       {"disc-lit", 93, 109},
-       {"disc-lit", 61, 117},
-       {"disc-lit", 29, 109},
-       {"disc-lit", 13, 85},
-       {"disc-lit", 5, 61},
-       {"disc-lit", 13, 37},
-       {"disc-lit", 29, 13}}}},
-    {{{'o', {198, 165, 0}}, {'i', {255, 255, 0}}},
-     {{{"bar-upright", 60, 0},
-       {"disc", 85, 13},
-       {"disc", 109, 37},
-       {"bar-lying", 112, 60},
-       {"disc", 109, 85},
-       {"disc", 85, 109},
-       {"bar-upright", 60, 112},
-       {"disc", 37, 109},
-       {"disc", 13, 85},
-       {"bar-lying", 0, 60},
-       {"disc", 13, 37},
-       {"disc", 37, 13}}}},
-    {{{'e', {173, 222, 255}},
-      {'p', {255, 255, 255}},
-      {'h', {198, 165, 0}},
-      {'c', {255, 255, 0}},
-      {'o', {255, 255, 255}}},
-     {{{"flower", 58, 2},
-       {"ring", 85, 13},
-       {"ring", 109, 37},
-       {"flower", 114, 57},
-       {"ring", 109, 85},
-       {"ring", 85, 109},
-       {"flower", 57, 114},
-       {"ring", 37, 109},
-       {"ring", 13, 85},
-       {"flower", 2, 58},
-       {"ring", 13, 37},
-       {"ring", 37, 13}}}},
-};
+static_assert(std::size(originalColours) == DialLayout::originals.size(), "a set of colours for each dial of marks");
 
 // The sixteen standard colours, in the order of the icon's palette.
 const Rgb standardColours[16] = {
@@ -193,10 +143,12 @@ struct MapFile
     }
 };
 
-// Puts map `name` at (left, top) of `dial`, colouring its letters by `colours`.
-void place(QImage &dial, const MapFile &marks, const Place &at, const QMap<char, Rgb> &colours)
+// Puts the mark's map in its box on `dial`, colouring its letters by `colours`.
+void place(QImage &dial, const MapFile &marks, const DialLayout::Mark &at, const QMap<char, Rgb> &colours)
 {
     const QStringList &rows = marks.map(at.map);
+    if (QSize(int(rows.first().size()), int(rows.size())) != at.box.size())
+        fail(QStringLiteral("%1 is not the size of its box on the dial").arg(at.map));
     for (int y = 0; y < rows.size(); ++y) {
         for (int x = 0; x < rows[y].size(); ++x) {
             const char c = rows[y][x].toLatin1();
@@ -205,7 +157,7 @@ void place(QImage &dial, const MapFile &marks, const Place &at, const QMap<char,
             if (!colours.contains(c))
                 fail(QStringLiteral("'%1' of %2 has no colour on this dial").arg(c).arg(at.map));
             const Rgb rgb = colours[c];
-            dial.setPixel(at.left + x, at.top + y, qRgba(rgb.r, rgb.g, rgb.b, 255));
+            dial.setPixel(at.box.left() + x, at.box.top() + y, qRgba(rgb.r, rgb.g, rgb.b, 255));
         }
     }
 }
@@ -464,8 +416,8 @@ int main(int argc, char *argv[])
     for (const Rgb &colour : numeralColours) {
         QImage dial(Tile, Tile, QImage::Format_ARGB32);
         dial.fill(Qt::transparent);
-        for (const Place &box : numeralBoxes)
-            place(dial, numerals, box, {{'#', colour}});
+        for (const DialLayout::Mark &numeral : DialLayout::numerals)
+            place(dial, numerals, numeral, {{'#', colour}});
         colourDials << dial;
     }
     const QImage list1 = strip(colourDials, 4, 5);
@@ -474,11 +426,11 @@ int main(int argc, char *argv[])
 
     const MapFile marks(source.filePath("marks.txt"));
     QList<QImage> originals;
-    for (const OriginalFace &original : originalDials) {
+    for (size_t i = 0; i < DialLayout::originals.size(); ++i) {
         QImage dial(Tile, Tile, QImage::Format_ARGB32);
         dial.fill(Qt::transparent);
-        for (const Place &mark : original.marks)
-            place(dial, marks, mark, original.colours);
+        for (const DialLayout::Mark &mark : DialLayout::originals.at(i))
+            place(dial, marks, mark, originalColours[i]);
         originals << dial;
     }
     const QImage list2 = strip(originals, 3, 1);
