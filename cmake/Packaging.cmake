@@ -20,8 +20,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps. The dialogs are laid out for IPA P Gothic's metrics;
 # any Japanese font stands in where it is missing. Qt's own translations put Qt's file chooser and
 # buttons into Japanese beside the program's Japanese; without them they stay in English.
+# Qt's other image plugins (TGA, ICNS, WBMP, MNG) and its SVG reader are loaded at run time, so
+# dpkg-shlibdeps cannot see them. They are recommended, not required: apt installs them by default,
+# the clock reads PNG, JPEG, GIF, WebP, TIFF and BMP without them, and a picture that needs one
+# that is missing gets a message naming the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-ipafont-gothic, qt6-translations-l10n, qt6-image-formats-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # What Debian's own tools do to a package's files, done only by the package's install (a plain

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv); // Qt's image plugins are found through it
     importBmpPlugin();
-    QLoggingCategory::setFilterRules(QStringLiteral("velmora.bmp.warning=false\nqt.gui.imageio.warning=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.imageio.warning=false\nqt.gui.imageio.warning=false"));
     return 0;
 }
 

@@ -47,7 +47,7 @@ QString storeIn(const QTemporaryDir &home)
 // UTF-8 file: Qt writes U+FFFD or nothing for it.
 Settings withBrokenTextsFrom(const Settings &loaded, Settings again)
 {
-    for (int i = 1; i <= Settings::MaxPictures; ++i) {
+    for (int i = 1; i <= MaxPictures; ++i) {
         if (!loaded.picture(i)->isValidUtf16())
             *again.picture(i) = *loaded.picture(i);
     }

@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     full.showDial = full.sameColour = full.fitPicture = full.useOriginalDial = 1;
     full.stayOnTop = 2;
     full.pictureCount = 6;
-    for (int i = 1; i <= Settings::MaxPictures; ++i)
+    for (int i = 1; i <= MaxPictures; ++i)
         *full.picture(i) = QStringLiteral("/home/u/写真 %1, \"a=b\"; #c\\d\n.bmp").arg(i);
     full.originalDialIndex = 3;
     full.userDialFile = QStringLiteral("@face.bmp");

@@ -5,8 +5,9 @@
 #include "app/TerminationSignals.h"
 #include "art/Artwork.h"
 #include "bmp/BmpPlugin.h"
-#include "core/Settings.h"
-#include "ui/ClockWindow.h"
+#include "core/SettingsKeeper.h"
+#include "core/WallClock.h"
+#include "ui/Clock.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -119,6 +120,10 @@ int main(int argc, char *argv[])
     switch (instance.claim(std::chrono::seconds(5), displayChange)) {
     case SingleInstance::Claim::OtherChanged:
         endProcess(0, instance);
+    case SingleInstance::Claim::OtherNotSaved:
+        printLine(
+            QCoreApplication::translate("main", "velmora: 時計に変更を反映しました。%1").arg(instance.answerReason()));
+        endProcess(1, instance);
     case SingleInstance::Claim::OtherRaised:
         printLine(QCoreApplication::translate("main", "Velmora は既に起動しています。そちらを前面に出しました。"));
         endProcess(0, instance);
@@ -133,29 +138,28 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // Everything that can end the clock is connected before the load, which may open a dialog.
-    Settings settings;
-    ClockWindow window(settings);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, &instance] {
-        window.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
+    // Everything that can end the clock is connected before the load, which may ask a question.
+    SettingsKeeper keeper;
+    WallClock wallClock;
+    Clock clock(keeper, wallClock);
+    instance.setChangeHandler([&keeper](const DisplayChange &change) {
+        const SettingsKeeper::SaveResult saved = keeper.update(
+            [&change](Settings &settings) { change.applyTo(settings); });
+        return SingleInstance::ChangeOutcome{saved.saved, saved.saved ? QString() : saved.reason()};
+    });
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &clock, [&clock, &instance] {
+        clock.bringToFront([&instance](bool shown) { instance.answerRaise(shown); });
     });
     // --reset-position given to a later start.
-    QObject::connect(&instance, &SingleInstance::resetPositionRequested, &window, &ClockWindow::resetPosition);
-    QObject::connect(&instance, &SingleInstance::displayChangeRequested, &window, &ClockWindow::applyDisplayChange);
+    QObject::connect(&instance, &SingleInstance::resetPositionRequested, &clock, &Clock::resetPosition);
     TerminationSignals termination;
-    bool closed = false;
-    QObject::connect(&window, &ClockWindow::closed, &app, [&closed] {
-        closed = true;
-        QCoreApplication::quit();
-    });
-    QObject::connect(&termination, &TerminationSignals::received, &window, &ClockWindow::endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &ClockWindow::saveSettingsForSessionEnd);
+    // The settings are saved by then.
+    QObject::connect(&clock, &Clock::closed, &clock, [&instance] { endProcess(0, instance); });
+    QObject::connect(&termination, &TerminationSignals::received, &clock, &Clock::endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &clock, &Clock::saveForSession);
     // The session manager ends the program with a quit event, which closes every window: it ends
     // the session as a signal does, so that a failed save never waits on a message box.
-    const EventWatch sessionEnd(&app, QEvent::Quit, [&window, &closed](QObject *) {
-        if (!closed)
-            window.endSession();
-    });
+    const EventWatch sessionEnd(&app, QEvent::Quit, [&clock](QObject *) { clock.endSession(); });
     // The dialogs offer no minimise button, but a window manager may minimise them all the same
     // (openbox does, and takes the clock, which is off the task bar, along): a dialog comes back
     // at once, and with it the clock.
@@ -165,14 +169,6 @@ int main(int argc, char *argv[])
             QTimer::singleShot(0, dialog, &QWidget::showNormal);
     });
 
-    window.load();
-    if (!displayChange.isEmpty())
-        window.applyDisplayChange(displayChange);
-    if (commandLine.resetPosition())
-        window.resetPosition();
-    // Closed while a dialog of the load was open: the main loop would never be told to quit.
-    if (closed)
-        endProcess(0, instance);
-    window.show();
+    clock.start(displayChange, commandLine.resetPosition());
     endProcess(QApplication::exec(), instance);
 }

@@ -5,11 +5,29 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
+
+// The widget of `parent`'s form named `name`, found as a user finds it, by its place in the form.
+template <typename Widget = QWidget>
+Widget *part(const QObject *parent, const char *name)
+{
+    auto *found = parent->findChild<Widget *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s named %s", Widget::staticMetaObject.className(), name);
+    return found;
+}
 
 // Clicks a widget the way a user would, with the left button: a check box or a radio button on its
 // box, since only the box and the caption take the click and the widget may be wider than its
@@ -58,24 +76,51 @@ private:
 };
 
 // While it lives, the file chooser answers with the next of `answers` (an empty one: cancelled) and
-// records what it was asked.
+// records what it was asked: its filters, and where it started (the file it showed chosen, or
+// nothing). The answer is taken by the time the record is there.
 class ChooserAnswers
 {
 public:
     explicit ChooserAnswers(QStringList answers)
         : m_answers(std::move(answers))
     {
-        replacePictureChooser([this](const QStringList &filters, const QString &start) {
-            asked << filters;
-            starts << start;
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *chooser = qobject_cast<QFileDialog *>(window);
+                if (chooser && chooser->isVisible() && chooser->objectName() == QLatin1String("pictureChooser"))
+                    answer(chooser);
+            }
         });
+        m_timer.start(10);
     }
-    ~ChooserAnswers() { replacePictureChooser({}); }
 
     QList<QStringList> asked;
     QStringList starts;
 
 private:
+    void answer(QFileDialog *chooser)
+    {
+        const QString typed = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        m_start = typed.isEmpty() ? QString() : chooser->directory().filePath(typed);
+        recordAsked(chooser);
+        const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        if (answer.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        // What the chooser says once the user has picked a file.
+        emit chooser->fileSelected(answer);
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    }
+
+    // Recorded as the chooser is answered, so that a test that waits for it finds the answer taken.
+    void recordAsked(const QFileDialog *chooser)
+    {
+        asked << chooser->nameFilters();
+        starts << m_start;
+    }
+
     QStringList m_answers;
+    QString m_start;
+    QTimer m_timer;
 };

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+
 // Closes every modal window that opens while it lives, as a user pressing OK would, and keeps the
 // text and caption of each message box.
 class ModalWatcher
@@ -16,12 +18,15 @@ public:
         QMessageBox::Icon icon;
     };
 
-    ModalWatcher()
+    // `look` sees each modal window before it is closed.
+    explicit ModalWatcher(std::function<void(QWidget *modal)> look = {})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, look = std::move(look)] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
+            if (look)
+                look(modal);
             titles << modal->windowTitle();
             if (const auto *box = qobject_cast<QMessageBox *>(modal))
                 boxes.append({box->windowTitle(), box->text(), box->icon()});

@@ -1,8 +1,6 @@
 #include "ClockFixture.h"
 #include "DialogDriver.h"
 
-#include "ui_AboutDialog.h"
-
 #include "ui/AboutDialog.h"
 
 #include <QLabel>
@@ -28,21 +26,22 @@ void TestAboutDialog::form()
     QCOMPARE(dialog.windowTitle(), "Version Window");
     QCOMPARE(dialog.size(), QSize(230, 105));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.ui->nameLabel->text(), "Velmora");
-    QCOMPARE(dialog.ui->rule->text(), QString(18, u'-'));
-    QCOMPARE(dialog.ui->versionLabel->text(), QStringLiteral("Ver.1.3\u3000\u3000"));
-    QCOMPARE(dialog.ui->versionLabel->text().size(), 9);
-    QCOMPARE(dialog.ui->makerLabel->text(), "© 2026 Kestrune");
-    QVERIFY(!dialog.ui->nameLabel->isEnabled());
-    QVERIFY(!dialog.ui->versionLabel->isEnabled());
-    QCOMPARE(dialog.ui->nameLabel->font().pixelSize(), 19);
-    QVERIFY(dialog.ui->nameLabel->font().bold() && dialog.ui->nameLabel->font().underline());
-    QCOMPARE(dialog.ui->versionLabel->font().pixelSize(), 16);
-    QVERIFY(dialog.ui->versionLabel->font().italic());
-    QCOMPARE(dialog.ui->rule->font().pixelSize(), 24);
-    QCOMPARE(dialog.ui->makerLabel->font().pixelSize(), 11);
-    QCOMPARE(dialog.ui->icon->pixmap().size(), QSize(32, 32));
-    QCOMPARE(dialog.ui->panel->geometry(), QRect(1, 1, 231, 144)); // cut off by the client area
+    QCOMPARE(part<QLabel>(&dialog, "nameLabel")->text(), "Velmora");
+    QCOMPARE(part<QLabel>(&dialog, "rule")->text(), QString(18, u'-'));
+    QCOMPARE(part<QLabel>(&dialog, "versionLabel")->text(), QStringLiteral("Ver.1.3\u3000\u3000"));
+    QCOMPARE(part<QLabel>(&dialog, "versionLabel")->text().size(), 9);
+    QCOMPARE(part<QLabel>(&dialog, "makerLabel")->text(), "© 2026 Kestrune");
+    QVERIFY(!part<QLabel>(&dialog, "nameLabel")->isEnabled());
+    QVERIFY(!part<QLabel>(&dialog, "versionLabel")->isEnabled());
+    QCOMPARE(part<QLabel>(&dialog, "nameLabel")->font().pixelSize(), 19);
+    QVERIFY(part<QLabel>(&dialog, "nameLabel")->font().bold()
+            && part<QLabel>(&dialog, "nameLabel")->font().underline());
+    QCOMPARE(part<QLabel>(&dialog, "versionLabel")->font().pixelSize(), 16);
+    QVERIFY(part<QLabel>(&dialog, "versionLabel")->font().italic());
+    QCOMPARE(part<QLabel>(&dialog, "rule")->font().pixelSize(), 24);
+    QCOMPARE(part<QLabel>(&dialog, "makerLabel")->font().pixelSize(), 11);
+    QCOMPARE(part<QLabel>(&dialog, "icon")->pixmap().size(), QSize(32, 32));
+    QCOMPARE(part<QFrame>(&dialog, "panel")->geometry(), QRect(1, 1, 231, 144)); // cut off by the client area
 }
 
 void TestAboutDialog::clicks_data()
@@ -71,13 +70,13 @@ void TestAboutDialog::clicks()
     QWidget *widget = dialog.findChild<QWidget *>(target);
     QVERIFY(widget);
     // Where a real click lands: the widget under the point gets it first, as on screen.
-    const QPoint at = widget == dialog.ui->panel ? QPoint(200, 20) : widget->rect().center();
+    const QPoint at = widget == part<QFrame>(&dialog, "panel") ? QPoint(200, 20) : widget->rect().center();
     QWidget *window = dialog.windowHandle() ? &dialog : nullptr;
     QVERIFY(window);
     const QPoint inDialog = widget->mapTo(&dialog, at);
     QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, inDialog);
     QTRY_COMPARE(dialog.isVisible(), !closes);
-    QCOMPARE(clock.settings.dialColourIndex, 3);
+    QCOMPARE(clock.settings().dialColourIndex, 3);
     QVERIFY(clock.draws.isEmpty());
 }
 
@@ -88,7 +87,7 @@ void TestAboutDialog::disabledLabelsAreEmbossed()
     AboutDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QImage label = dialog.ui->nameLabel->grab().toImage();
+    const QImage label = part<QLabel>(&dialog, "nameLabel")->grab().toImage();
     const QColor shadow = dialog.palette().color(QPalette::Active, QPalette::Dark);
     // The text's solid strokes are in the shadow colour of buttons: nothing is darker.
     int darkest = 255;
@@ -117,7 +116,7 @@ void TestAboutDialog::openedFromTheMenu()
         dialog->close();
     });
     action(form, "aboutAction")->trigger(); // バージョン
-    QVERIFY(opened);
+    QTRY_VERIFY(opened);
 }
 
 QTEST_MAIN(TestAboutDialog)

@@ -32,20 +32,19 @@ void TestBigPictures::photoShowsWhileTheHandsGoOn()
         photo.fill(QColor(40, 90, 160));
         QVERIFY(photo.save(path, "JPEG", 90));
     }
-    ClockWindow &form = clock.start("Files=1\nFile1=" + path.toUtf8() + '\n' + placement);
-    form.composer().setBlockingDecoding(false);
+    clock.start("Files=1\nFile1=" + path.toUtf8() + '\n' + placement);
 
     // The first draw does not wait for the photo: white, with the hands.
     clock.tickAt({10, 0, 1});
     QCOMPARE(clock.draws.size(), 1);
-    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 255, 255));
-    QCOMPARE(form.composer().face().pixel(64, 40), qRgb(0, 0, 0)); // the minute hand, straight up
+    QCOMPARE(clock.face().pixel(5, 5), qRgb(255, 255, 255));
+    QCOMPARE(clock.face().pixel(64, 40), qRgb(0, 0, 0)); // the minute hand, straight up
     clock.tickAt({10, 0, 2});
     QCOMPARE(clock.draws.size(), 2);
 
     // Then the photo, as soon as it is read.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(qBlue(form.composer().face().pixel(5, 5)) - 160) < 8, 20000);
-    QVERIFY(qAbs(qRed(form.composer().face().pixel(5, 5)) - 40) < 8);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(qBlue(clock.face().pixel(5, 5)) - 160) < 8, 20000);
+    QVERIFY(qAbs(qRed(clock.face().pixel(5, 5)) - 40) < 8);
 }
 
 QTEST_MAIN(TestBigPictures)

@@ -184,7 +184,7 @@ void TestBmp::initTestCase()
 {
     importBmpPlugin();
     // The refusals are checked through the handler's error string.
-    QLoggingCategory::setFilterRules(QStringLiteral("velmora.bmp.warning=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.imageio.warning=false"));
 }
 
 void TestBmp::kinds_data()

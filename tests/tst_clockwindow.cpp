@@ -5,15 +5,15 @@
 #include "DialogDriver.h"
 
 #include "art/Artwork.h"
+#include "art/ColourValue.h"
 #include "core/ClockRenderer.h"
 #include "core/FileIdentity.h"
 #include "ui/OptionsDialog.h"
 #include "ui/PictureListDialog.h"
-#include "ui_OptionsDialog.h"
-#include "ui_PictureListDialog.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -52,12 +52,13 @@ private slots:
     void ticksAboutOnceASecond();
     void missingPictureIsPromptedOnce_data();
     void missingPictureIsPromptedOnce();
+    void emptyEntryOpensTheList_data();
+    void emptyEntryOpensTheList();
     void listConfirmedUnchangedKeepsAMissingPath();
     void doubleClickShowsTheNextPictureAtOnce();
     void confirmedChangeShowsAtOnce();
     void pictureReplacedOnDiskShowsAtNextDraw();
     void unreadablePictureIsReportedOnce();
-    void pictureGoneAtDrawTimeIsTold();
     void accessibleNameTellsTheTime_data();
     void accessibleNameTellsTheTime();
     void drawPaintsWhatChanged_data();
@@ -105,12 +106,14 @@ void TestClockWindow::loadAppliesToTheWindow()
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     QCOMPARE(form.windowTitle(), "Velmora");
-    QCOMPARE(form.isStayOnTop(), onTop);
+    QCOMPARE(isOnTop(form), onTop);
     QCOMPARE(action(form, "dialColourAction")->isEnabled(), n6);
     QCOMPARE(action(form, "originalDialAction")->isEnabled(), n7);
-    QCOMPARE(form.settings().handColour, handColour);
-    QCOMPARE(form.clockTick().pictureNumber(), 1);
-    QCOMPARE(form.clockTick().lastHour(), 25);
+    QCOMPARE(clock.settings().handColour, handColour);
+    // The hands are drawn in it at the first tick.
+    clock.tickAt({10, 0, 31});
+    QCOMPARE(clock.face().pixel(ClockRenderer::handEnd(0, 40) + QPoint(0, 2)),
+             toQColour(ColourValue(handColour)).rgb());
 }
 
 void TestClockWindow::wrongTypeInTheStoreIsTold()
@@ -121,7 +124,7 @@ void TestClockWindow::wrongTypeInTheStoreIsTold()
     clock.start();
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes.first().text, "'MColor' のﾃﾞｰﾀ型が不正です");
-    QCOMPARE(clock.settings.dialColourIndex, 5);
+    QCOMPARE(clock.settings().dialColourIndex, 5);
     QVERIFY(action(*clock.form, "dialColourAction")->isEnabled());
 }
 
@@ -134,7 +137,7 @@ void TestClockWindow::menuEntries()
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(entries,
              (QStringList{"針の色の変更", "文字盤の色変更", "画像ファイルの変更", "文字盤を指定する", "-", "オプション",
-                          "ログイン時に起動", "表示", "バージョン", "-", "終了"}));
+                          "ログイン時に起動", "表示", "カレンダー", "バージョン", "-", "終了"}));
     QCOMPARE(form.menu()->actions().at(1), action(form, "dialColourAction"));
     QCOMPARE(form.menu()->actions().at(3), action(form, "originalDialAction"));
 
@@ -203,7 +206,7 @@ void TestClockWindow::startAtLoginEntry()
     blocker.close();
     ModalWatcher watcher;
     startAtLogin->trigger();
-    QCOMPARE(watcher.boxes.size(), 1);
+    QTRY_COMPARE(watcher.boxes.size(), 1);
     QVERIFY2(watcher.boxes[0].text.contains(entry), qPrintable(watcher.boxes[0].text));
     QVERIFY(!startAtLogin->isChecked());
     qunsetenv("XDG_CONFIG_HOME");
@@ -244,8 +247,8 @@ void TestClockWindow::exitSavesEverySettingAndCloses()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("Left=10\nTop=20\nColor=255\nFiles=1\nFile1=/gone.bmp\nFormStyle=2\n");
-    QSignalSpy closed(&form, &ClockWindow::closed);
-    clock.settings.dialColourIndex = 12;
+    QSignalSpy closed(clock.clock.get(), &Clock::closed);
+    clock.keeper.update([](Settings &settings) { settings.dialColourIndex = 12; });
     dragBy(&form, {290, 180});
 
     form.menu()->actions().constLast()->trigger(); // 終了
@@ -271,7 +274,7 @@ void TestClockWindow::everyCloseRequestSavesAgain()
     QVERIFY(form.close());
     QCOMPARE(clock.store.read().value("MColor"), "5");
 
-    clock.settings.dialColourIndex = 3;
+    clock.keeper.update([](Settings &settings) { settings.dialColourIndex = 3; });
     form.show();
     QVERIFY(form.close());
     QCOMPARE(clock.store.read().value("MColor"), "3");
@@ -289,14 +292,15 @@ void TestClockWindow::failedSaveIsToldAndTheCloseGoesOn()
     ClockFixture clock;
     ClockWindow &form = clock.start();
     QVERIFY(blockTheStoreFolder(clock));
-    QSignalSpy closed(&form, &ClockWindow::closed);
+    QSignalSpy closed(clock.clock.get(), &Clock::closed);
 
     ModalWatcher watcher;
     QVERIFY(form.close());
+    // The close goes on once the warning is read.
+    QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(watcher.boxes.size(), 1);
     QVERIFY(watcher.boxes.first().text.contains(clock.store.fileName()));
     QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(closed.size(), 1);
 }
 
 // Everything written to standard error while it lives.
@@ -345,14 +349,14 @@ void TestClockWindow::failedSaveAtSessionEndGoesToStandardError()
     ClockFixture clock;
     ClockWindow &form = clock.start();
     QVERIFY(blockTheStoreFolder(clock));
-    QSignalSpy closed(&form, &ClockWindow::closed);
+    QSignalSpy closed(clock.clock.get(), &Clock::closed);
 
     ModalWatcher watcher;
     StandardErrorCapture standardError;
     if (closes)
-        form.endSession();
+        clock.clock->endSession();
     else
-        QVERIFY(!form.saveSettingsForSessionEnd());
+        QVERIFY(!clock.clock->saveForSession());
     QCOMPARE(standardError.text(), "設定を保存できませんでした。\n" + clock.store.fileName() + "\n");
     QTest::qWait(30);
     QVERIFY(watcher.boxes.isEmpty());
@@ -387,10 +391,11 @@ void TestClockWindow::changeIsStoredAtOnce()
         QTest::mouseRelease(&form, Qt::LeftButton, {}, {50, 45});
     } else {
         answerNextModal<OptionsDialog>([](OptionsDialog *dialog) {
-            dialog->ui->hideSecondHand->setChecked(false);
-            dialog->ui->okButton->click();
+            dialog->findChild<QCheckBox *>("hideSecondHand")->setChecked(false);
+            dialog->findChild<QPushButton *>("okButton")->click();
         });
-        form.editOptions();
+        action(form, "optionsAction")->trigger();
+        QTRY_COMPARE(clock.settings().hideSecondHand, 0);
     }
 
     // In the store before any close: a crash or a SIGKILL now loses nothing.
@@ -410,33 +415,46 @@ void TestClockWindow::stayOnTopSwitchesInPlace()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWindow *window = form.windowHandle();
 
-    form.setStayOnTop(true);
-    QVERIFY(form.isStayOnTop());
+    clock.keeper.update([](Settings &settings) { settings.setStayOnTop(true); });
+    QVERIFY(isOnTop(form));
     QVERIFY(window->flags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(form.windowHandle(), window); // the same native window, not a new one
     QVERIFY(form.isVisible());
     QCOMPARE(form.pos(), QPoint(50, 60));
 
-    form.setStayOnTop(false);
-    QVERIFY(!form.isStayOnTop());
+    clock.keeper.update([](Settings &settings) { settings.setStayOnTop(false); });
+    QVERIFY(!isOnTop(form));
     QVERIFY(!window->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
 }
 
-void TestClockWindow::ticksAboutOnceASecond()
+namespace {
+
+// The real time of day, each look at it counted.
+class CountedWallClock : public WallClock
 {
-    ClockFixture clock;
-    ClockWindow &form = clock.start();
-    int samples = 0;
-    QList<int> milliseconds;
-    form.setTimeSource([&] {
-        ++samples;
-        const QTime now = QTime::currentTime();
+public:
+    QTime now() const override
+    {
+        const QTime now = WallClock::now();
         milliseconds << now.msec();
         return now;
-    });
-    form.tickTimer()->start(0);
+    }
+    mutable QList<int> milliseconds;
+};
+
+} // namespace
+
+void TestClockWindow::ticksAboutOnceASecond()
+{
+    TestStore store;
+    SettingsKeeper keeper;
+    CountedWallClock wallClock;
+    Clock clock(keeper, wallClock);
+    clock.start();
     QTest::qWait(3500);
+    const QList<int> &milliseconds = wallClock.milliseconds;
+    const qsizetype samples = milliseconds.size();
 
     // One tick at start, then one just after each new second: never hundreds.
     QVERIFY2(samples >= 3 && samples <= 5, qPrintable(QString::number(samples)));
@@ -456,11 +474,19 @@ static bool handsShown(const QImage &face)
     return false;
 }
 
+// The colour of picture `number` of listedPictures().
+static QRgb pictureColour(int number)
+{
+    return qRgb(10 * number, 100, 200);
+}
+
 static QByteArray listedPictures(ClockFixture &clock, int existing, int files)
 {
     QByteArray lines = "Files=" + QByteArray::number(files) + '\n';
-    for (int i = 1; i <= existing; ++i)
-        lines += "File" + QByteArray::number(i) + '=' + clock.makePicture(QString("p%1.bmp").arg(i)).toUtf8() + '\n';
+    for (int i = 1; i <= existing; ++i) {
+        const QString path = clock.makePicture(QString("p%1.bmp").arg(i), QColor::fromRgb(pictureColour(i)));
+        lines += "File" + QByteArray::number(i) + '=' + path.toUtf8() + '\n';
+    }
     return lines;
 }
 
@@ -514,36 +540,69 @@ void TestClockWindow::missingPictureIsPromptedOnce()
     const int hour = files == 9 ? 15 : 10;
     for (int h = 10; h < hour; ++h)
         clock.tickAt({h, 0, 1});
+    if (hour != 10) // on picture 6, once it is read
+        QTRY_COMPARE(clock.face().pixel(5, 5), pictureColour(6));
 
     clock.draws.clear();
     ModalWatcher watcher;
     clock.tickAt({hour, 0, 2});
     clock.tickAt({hour, 0, 3});
-    QCOMPARE(form.clockTick().pictureNumber(), number);
     // The picture list opens once; cancelled, the hands go on telling the time on a white face.
     QTRY_COMPARE(watcher.titles, QStringList{"Graphics"});
     QCOMPARE(clock.draws, (QList<QTime>{{hour, 0, 2}, {hour, 0, 3}}));
-    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 255, 255));
-    QVERIFY(handsShown(form.composer().face()));
-    QVERIFY(form.missingPrompted());
+    QCOMPARE(clock.face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(clock.face()));
     // The list was closed without OK: the missing entry keeps its path, in memory and in the store.
-    if (const QString *entry = clock.settings.picture(number))
+    if (const QString *entry = clock.settings().picture(number))
         QCOMPARE(*entry, gone);
-    QCOMPARE(clock.settings.pictureCount, files);
+    QCOMPARE(clock.settings().pictureCount, files);
+    // It stays asked: the next tick asks nothing.
     clock.tickAt({hour, 0, 4});
+    QTest::qWait(50);
     QCOMPARE(watcher.titles.size(), 1);
     QCOMPARE(clock.draws.size(), 3);
 
-    // Back, the picture shows at the next tick.
+    // Back, the picture shows.
     if (files <= 6) {
         QVERIFY(there == "folder" ? QDir().rmdir(gone) : there == "nothing" || QFile::remove(gone));
-        clock.waitUntilSeen(clock.makePicture("gone.bmp", Qt::red));
+        clock.makePicture("gone.bmp", Qt::red);
         clock.tickAt({hour, 0, 5});
-        QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
+        QTRY_COMPARE(clock.face().pixel(5, 5), qRgb(255, 0, 0));
     }
     form.close();
     if (files <= 6)
         QCOMPARE(clock.store.read().value(QString("File%1").arg(number)), gone);
+}
+
+void TestClockWindow::emptyEntryOpensTheList_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // "@" is a picture that is there
+    QTest::addColumn<int>("clicks");        // double-clicks after the list was cancelled once
+
+    // The first tick is a new hour: the clock starts on picture 2, which is empty.
+    QTest::newRow("an empty entry between two") << QByteArray("Files=3\nFile1=@\nFile2=\nFile3=/gone.bmp\n") << 0;
+    QTest::newRow("a count past the entries") << QByteArray("Files=9\nFile1=/gone.bmp\n") << 0;
+    // Confirmed with the empty row, then on to entry 3, which is gone: asked about it too.
+    QTest::newRow("a missing file after an empty entry")
+        << QByteArray("Files=3\nFile1=@\nFile2=\nFile3=/gone.bmp\n") << 1;
+}
+
+void TestClockWindow::emptyEntryOpensTheList()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, clicks);
+    ClockFixture clock;
+    ClockWindow &form = clock.start(stored.replace('@', clock.makePicture("there.bmp").toUtf8()));
+    int opened = 0;
+    const ModalAnswers<PictureListDialog> confirm([&opened](PictureListDialog *dialog) {
+        ++opened;
+        part<QPushButton>(dialog, "okButton")->click();
+    });
+    clock.tickAt({10, 0, 31});
+    QTRY_COMPARE(opened, 1);
+    for (int click = 0; click < clicks; ++click)
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, {60, 60});
+    QTRY_COMPARE(opened, 1 + clicks);
 }
 
 void TestClockWindow::listConfirmedUnchangedKeepsAMissingPath()
@@ -555,15 +614,16 @@ void TestClockWindow::listConfirmedUnchangedKeepsAMissingPath()
     const ModalAnswers<PictureListDialog> pressOk([&](PictureListDialog *dialog) {
         ++opened;
         QCOMPARE(dialog->pictures()[0], gone); // the row shows the stored path
-        dialog->ui->okButton->click();
+        part<QPushButton>(dialog, "okButton")->click();
     });
     clock.tickAt({10, 0, 1});
     // Confirmed as it was, the path stays, and the list does not open again at once or at a tick.
-    QCOMPARE(opened, 1);
+    QTRY_COMPARE(opened, 1);
     clock.tickAt({10, 0, 2});
+    QTest::qWait(50);
     QCOMPARE(opened, 1);
-    QCOMPARE(*clock.settings.picture(1), gone);
-    QCOMPARE(clock.settings.pictureCount, 1);
+    QCOMPARE(*clock.settings().picture(1), gone);
+    QCOMPARE(clock.settings().pictureCount, 1);
     form.close();
     QCOMPARE(clock.store.read().value("File1"), gone);
 }
@@ -573,12 +633,13 @@ void TestClockWindow::doubleClickShowsTheNextPictureAtOnce()
     ClockFixture clock;
     ClockWindow &form = clock.start(listedPictures(clock, 3, 3) + "Sec_Print=1\n");
     clock.tickAt({10, 20, 10});
-    QCOMPARE(form.clockTick().pictureNumber(), 2);
+    QTRY_COMPARE(clock.face().pixel(5, 5), pictureColour(2));
     clock.draws.clear();
 
     QTest::mouseDClick(&form, Qt::LeftButton, {}, {60, 60});
-    QCOMPARE(form.clockTick().pictureNumber(), 3);
     QCOMPARE(clock.draws.size(), 1); // at once, not at the next minute
+    // The picture shows as soon as it is read.
+    QTRY_COMPARE(clock.face().pixel(5, 5), pictureColour(3));
 }
 
 void TestClockWindow::confirmedChangeShowsAtOnce()
@@ -586,20 +647,20 @@ void TestClockWindow::confirmedChangeShowsAtOnce()
     ClockFixture clock;
     ClockWindow &form = clock.start("Sec_Print=1\n");
     clock.tickAt({10, 20, 10});
-    QCOMPARE(form.composer().face().pixel(64, 64 - 44), qRgb(255, 255, 255)); // no second hand at 0 seconds
+    QCOMPARE(clock.face().pixel(64, 64 - 44), qRgb(255, 255, 255)); // no second hand at 0 seconds
     clock.draws.clear();
 
     // Showing the second hand draws it at once, at the second it is now.
     clock.now = {10, 20, 11};
     answerNextModal<OptionsDialog>([](OptionsDialog *dialog) {
-        dialog->ui->hideSecondHand->setChecked(false);
-        dialog->ui->okButton->click();
+        part<QCheckBox>(dialog, "hideSecondHand")->setChecked(false);
+        part<QPushButton>(dialog, "okButton")->click();
     });
-    form.editOptions();
-    QCOMPARE(clock.draws, QList<QTime>{QTime(10, 20, 11)});
-    QCOMPARE(clock.settings.hideSecondHand, 0);
+    action(form, "optionsAction")->trigger();
+    QTRY_COMPARE(clock.draws, QList<QTime>{QTime(10, 20, 11)});
+    QCOMPARE(clock.settings().hideSecondHand, 0);
     // The second hand at 11 seconds points right of twelve.
-    QCOMPARE(form.composer().face().pixel(ClockRenderer::handEnd(11, 45) - QPoint(1, 0)), qRgb(0, 0, 0));
+    QCOMPARE(clock.face().pixel(ClockRenderer::handEnd(11, 45) - QPoint(1, 0)), qRgb(0, 0, 0));
 
     // The next tick in the same second draws nothing more.
     clock.tickAt({10, 20, 11});
@@ -610,14 +671,13 @@ void TestClockWindow::pictureReplacedOnDiskShowsAtNextDraw()
 {
     ClockFixture clock;
     const QString path = clock.makePicture("picture.bmp", Qt::red);
-    ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
-    QVERIFY(form.redraw());
-    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
+    clock.start(QString("NoPrint=1\nFiles=1\nFile1=%1\n").arg(path).toUtf8());
+    clock.tickAt({10, 0, 31});
+    QTRY_COMPARE(clock.face().pixel(5, 5), qRgb(255, 0, 0));
 
     // Same name, same size, rewritten in place within the same second.
-    clock.waitUntilSeen(clock.makePicture("picture.bmp", Qt::blue));
-    QVERIFY(form.redraw());
-    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(0, 0, 255));
+    clock.makePicture("picture.bmp", Qt::blue);
+    QTRY_COMPARE(clock.face().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 void TestClockWindow::unreadablePictureIsReportedOnce()
@@ -636,49 +696,19 @@ void TestClockWindow::unreadablePictureIsReportedOnce()
     clock.tickAt({10, 0, 1});
     clock.tickAt({10, 0, 2});
     clock.tickAt({10, 0, 3});
+    // The hands go on telling the time on a white face, and the failure is told once.
+    QCOMPARE(clock.draws, (QList<QTime>{{10, 0, 1}, {10, 0, 2}, {10, 0, 3}}));
     QTRY_COMPARE(watcher.boxes.size(), 1);
     QVERIFY(watcher.boxes.first().text.contains(path));
-    // Told once, but the hands go on telling the time on a white face.
-    QCOMPARE(clock.draws, (QList<QTime>{{10, 0, 1}, {10, 0, 2}, {10, 0, 3}}));
-    QCOMPARE(clock.form->composer().face().pixel(5, 5), qRgb(255, 255, 255));
-    QVERIFY(handsShown(clock.form->composer().face()));
+    QCOMPARE(clock.face().pixel(5, 5), qRgb(255, 255, 255));
+    QVERIFY(handsShown(clock.face()));
 
-    // Mended, the picture shows at the next second; broken again, it is news again.
-    clock.waitUntilSeen(clock.makePicture("broken.bmp", Qt::green));
-    clock.tickAt({10, 0, 4});
-    QCOMPARE(clock.draws.size(), 4);
-    QCOMPARE(clock.form->composer().face().pixel(5, 5), qRgb(0, 255, 0));
+    // Mended, the picture shows as soon as it is seen; broken again, it is news again.
+    clock.makePicture("broken.bmp", Qt::green);
+    QTRY_COMPARE(clock.face().pixel(5, 5), qRgb(0, 255, 0));
     writeGarbage("still not a picture");
-    clock.waitUntilSeen(path);
     clock.tickAt({10, 0, 5});
     QTRY_COMPARE(watcher.boxes.size(), 2);
-}
-
-void TestClockWindow::pictureGoneAtDrawTimeIsTold()
-{
-    ClockFixture clock;
-    const QString first = clock.makePicture("first.bmp", Qt::red);
-    const QString second = clock.makePicture("second.bmp", Qt::blue);
-    ClockWindow &form = clock.start(QString("NoPrint=1\nFiles=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
-    QVERIFY(form.redraw());
-    // Gone after the tick looked, before the draw reads it.
-    form.clockTick().setFileCheck([](const QString &) { return true; });
-    QVERIFY(QFile::remove(second));
-
-    ModalWatcher watcher;
-    form.showNextPicture();
-    QCOMPARE(watcher.boxes.size(), 1);
-    QCOMPARE(watcher.boxes.first().caption, "確認");
-    QCOMPARE(watcher.boxes.first().text, "指定されたファイルが存在しません。");
-    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Information);
-    // The draw goes on with the picture last loaded, and the prompt of the tick is not silenced.
-    QCOMPARE(form.composer().face().pixel(5, 5), qRgb(255, 0, 0));
-    QVERIFY(!form.missingPrompted());
-
-    // Told once for the file, however many draws find it gone.
-    for (int draw = 0; draw < 3; ++draw)
-        form.redraw();
-    QCOMPARE(watcher.boxes.size(), 1);
 }
 
 void TestClockWindow::accessibleNameTellsTheTime_data()
@@ -764,34 +794,38 @@ void TestClockWindow::drawPaintsWhatChanged()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clock.tickAt(from);
-    const QImage before = form.composer().face();
-    PaintWatcher watcher(&form);
+    const QImage before = clock.face();
+    auto watcher = std::make_unique<PaintWatcher>(&form);
     if (to == from)
-        form.redraw();
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, {60, 60}); // with no pictures: only drawn again
     else
         clock.tickAt(to);
-    const QImage after = form.composer().face();
+    const QRegion painted = watcher->painted;
+    const int paints = watcher->paints;
+    watcher.reset();
+    const QImage after = clock.face();
 
     // The whole clock at that time, dial and all, read when the face first needs it.
     QCOMPARE(after,
-             ClockRenderer::render(clock.settings, {to.hour(), to.minute(), to.second()}, {},
-                                   {Artwork::colourDials(), Artwork::originalDials()}));
+             ClockRenderer::render(clock.settings(), {to.hour(), to.minute(), to.second()}, {},
+                                   {Artwork::colourDials(), Artwork::originalDials()})
+                 .convertToFormat(QImage::Format_RGB32));
     // Every pixel that changed is painted again, and not the whole face: most of it stays as it was.
     int changed = 0;
     for (int y = 0; y < after.height(); ++y) {
         for (int x = 0; x < after.width(); ++x) {
             if (before.pixel(x, y) != after.pixel(x, y)) {
                 ++changed;
-                QVERIFY2(watcher.painted.contains(QPoint(x, y)), qPrintable(QString("%1, %2").arg(x).arg(y)));
+                QVERIFY2(painted.contains(QPoint(x, y)), qPrintable(QString("%1, %2").arg(x).arg(y)));
             }
         }
     }
     if (changed == 0) {
-        QCOMPARE(watcher.paints, 0);
+        QCOMPARE(paints, 0);
     } else {
-        const QRect painted = watcher.painted.boundingRect();
-        QVERIFY2(painted.width() * painted.height() < 128 * 128 / 4,
-                 qPrintable(QString("%1 × %2").arg(painted.width()).arg(painted.height())));
+        const QRect bounds = painted.boundingRect();
+        QVERIFY2(bounds.width() * bounds.height() < 128 * 128 / 4,
+                 qPrintable(QString("%1 × %2").arg(bounds.width()).arg(bounds.height())));
     }
 }
 

@@ -2,8 +2,6 @@
 #include "ColourDialogForm.h"
 #include "DialogDriver.h"
 
-#include "ui_DialColourDialog.h"
-
 #include "art/ColourTable.h"
 #include "ui/DialColourDialog.h"
 
@@ -50,11 +48,11 @@ void TestDialColourDialog::preselection()
     QFETCH(int, checked);
 
     DialColourDialog dialog(mColor);
-    QCOMPARE(dialog.colours->checkedId(), checked);
+    QCOMPARE(part<QButtonGroup>(&dialog, "colours")->checkedId(), checked);
     // Checking from code counts as choosing: apply tells that index, or 0 for none.
     QSignalSpy applied(&dialog, &DialColourDialog::applied);
     dialog.show();
-    click(dialog.ui->applyButton);
+    click(part<QPushButton>(&dialog, "applyButton"));
     QCOMPARE(applied.size(), 1);
     QCOMPARE(applied.first().at(0).value<qint32>(), checked < 0 ? 0 : checked);
 }
@@ -85,36 +83,38 @@ void TestDialColourDialog::apply()
     QFETCH(int, newHand);
 
     ClockFixture clock;
-    ClockWindow &form = clock.start(QString("Color=255\nMColor=%1\nColorX=%2\n").arg(mColor).arg(colorX).toUtf8());
+    // Opened as a user opens it: the entry is there while the dial is shown.
+    ClockWindow &form = clock.start(
+        QString("Moji=1\nColor=255\nMColor=%1\nColorX=%2\n").arg(mColor).arg(colorX).toUtf8());
     answerNextModal<DialColourDialog>([&](DialColourDialog *dialog) {
         if (clickIndex >= 0)
-            click(dialog->colours->button(clickIndex));
-        click(dialog->ui->applyButton);
-        QCOMPARE(clock.settings.dialColourIndex, newMColor);
-        QCOMPARE(clock.settings.handColour, newHand);
+            click(part<QButtonGroup>(dialog, "colours")->button(clickIndex));
+        click(part<QPushButton>(dialog, "applyButton"));
+        QCOMPARE(clock.settings().dialColourIndex, newMColor);
+        QCOMPARE(clock.settings().handColour, newHand);
         QCOMPARE(clock.draws.size(), 1); // the change shows at once
         QVERIFY(dialog->isVisible());
 
-        click(dialog->ui->finishButton); // 終了 applies again, then closes
+        click(part<QPushButton>(dialog, "finishButton")); // 終了 applies again, then closes
         QCOMPARE(clock.draws.size(), 2);
         QVERIFY(!dialog->isVisible());
     });
-    form.chooseDialColour();
-    QCOMPARE(clock.settings.dialColourIndex, newMColor);
+    chooseAndWait(form, "dialColourAction");
+    QCOMPARE(clock.settings().dialColourIndex, newMColor);
 }
 
 void TestDialColourDialog::cancelKeepsAnEarlierApply()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start("MColor=5\n");
+    ClockWindow &form = clock.start("Moji=1\nMColor=5\n");
     answerNextModal<DialColourDialog>([](DialColourDialog *dialog) {
-        click(dialog->ui->colour12);
-        click(dialog->ui->applyButton);
-        click(dialog->ui->colour0);
-        click(dialog->ui->cancelButton);
+        click(part<QRadioButton>(dialog, "colour12"));
+        click(part<QPushButton>(dialog, "applyButton"));
+        click(part<QRadioButton>(dialog, "colour0"));
+        click(part<QPushButton>(dialog, "cancelButton"));
     });
-    form.chooseDialColour();
-    QCOMPARE(clock.settings.dialColourIndex, 12);
+    chooseAndWait(form, "dialColourAction");
+    QCOMPARE(clock.settings().dialColourIndex, 12);
 }
 
 void TestDialColourDialog::openedFromTheMenu()
@@ -122,11 +122,11 @@ void TestDialColourDialog::openedFromTheMenu()
     ClockFixture clock;
     ClockWindow &form = clock.start("Moji=1\nMColor=5\n");
     answerNextModal<DialColourDialog>([](DialColourDialog *dialog) {
-        click(dialog->ui->colour1);
-        click(dialog->ui->finishButton);
+        click(part<QRadioButton>(dialog, "colour1"));
+        click(part<QPushButton>(dialog, "finishButton"));
     });
     action(form, "dialColourAction")->trigger();
-    QCOMPARE(clock.settings.dialColourIndex, 1);
+    QTRY_COMPARE(clock.settings().dialColourIndex, 1);
 }
 
 QTEST_MAIN(TestDialColourDialog)

@@ -51,7 +51,7 @@ QList<Form> forms()
         {"hand colour", [] { return std::make_unique<HandColourDialog>(0); }, {305, 235}},
         {"dial colour", [] { return std::make_unique<DialColourDialog>(0); }, {306, 235}},
         {"pictures", [] { return std::make_unique<PictureListDialog>(noSettings()); }, {362, 247}},
-        {"options", [] { return std::make_unique<OptionsDialog>(noSettings(), false); }, {258, 205}},
+        {"options", [] { return std::make_unique<OptionsDialog>(noSettings()); }, {258, 205}},
         {"dial face",
          [] { return std::make_unique<OriginalDialDialog>(noSettings(), Artwork::originalDials()); },
          {544, 231}},

@@ -12,9 +12,6 @@
 #include <QScreen>
 #include <QWindow>
 
-using Opener = void (ClockWindow::*)();
-Q_DECLARE_METATYPE(Opener)
-
 class TestDialogPlacement : public QObject
 {
     Q_OBJECT
@@ -27,34 +24,34 @@ private slots:
 
 void TestDialogPlacement::opensWhereDesigned_data()
 {
-    QTest::addColumn<Opener>("open");
+    QTest::addColumn<QByteArray>("entry"); // of the clock's menu
     QTest::addColumn<bool>("centred");
     QTest::addColumn<int>("screen");
     QTest::addColumn<QPoint>("clockOffset"); // from the screen's top-left corner
 
-    const QList<std::tuple<const char *, Opener, bool>> dialogs = {
-        {"hand colour", &ClockWindow::chooseHandColour, true},
-        {"dial colour", &ClockWindow::chooseDialColour, true},
-        {"pictures", &ClockWindow::choosePictures, true},
-        {"options", &ClockWindow::editOptions, true},
-        {"about", &ClockWindow::showAbout, true},
-        {"dial face", &ClockWindow::chooseOriginalDial, false},
+    const QList<std::tuple<const char *, QByteArray, bool>> dialogs = {
+        {"hand colour", "handColourAction", true},
+        {"dial colour", "dialColourAction", true},
+        {"pictures", "picturesAction", true},
+        {"options", "optionsAction", true},
+        {"about", "aboutAction", true},
+        {"dial face", "originalDialAction", false},
     };
     const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const auto &[name, open, centred] : dialogs) {
+    for (const auto &[name, entry, centred] : dialogs) {
         for (int screen = 0; screen < screens.size(); ++screen) {
             // In the corner, where a dialog centred over the clock would cover it.
             QTest::addRow("%s, clock at the top-left of screen %d", name, screen)
-                << open << centred << screen << QPoint(0, 0);
+                << entry << centred << screen << QPoint(0, 0);
             QTest::addRow("%s, clock near the bottom-right of screen %d", name, screen)
-                << open << centred << screen << QPoint(screens[screen]->geometry().width() - 200, 500);
+                << entry << centred << screen << QPoint(screens[screen]->geometry().width() - 200, 500);
         }
     }
 }
 
 void TestDialogPlacement::opensWhereDesigned()
 {
-    QFETCH(Opener, open);
+    QFETCH(QByteArray, entry);
     QFETCH(bool, centred);
     QFETCH(int, screen);
     QFETCH(QPoint, clockOffset);
@@ -79,14 +76,14 @@ void TestDialogPlacement::opensWhereDesigned()
         transientParent = dialog->windowHandle()->transientParent();
         dialog->reject();
     });
-    (form.*open)();
+    chooseAndWait(form, entry.constData());
 
     QVERIFY(geometry.isValid());
     QCOMPARE(transientParent, form.windowHandle());
     // X11 makes a window transient for its owner only when it is a dialog (or a tool, a menu...).
     QCOMPARE(type, Qt::Dialog);
     if (centred) {
-        // The middle of the screen: the whole screen's, as the old program centred its forms.
+        // The middle of the screen: the whole screen's, as the forms are designed to sit.
         const QRect whole = clockScreen->geometry();
         QCOMPARE(geometry.topLeft(),
                  whole.topLeft()

@@ -7,6 +7,8 @@
 #include "core/SettingsStore.h"
 #include "ui/DisplayMenu.h"
 
+#include <QSystemTrayIcon>
+
 #include <QAccessible>
 #include <QActionGroup>
 #include <QHelpEvent>
@@ -17,7 +19,7 @@
 namespace {
 
 // How the clock sits on the desktop, as one line that a row can spell out.
-QString lookOf(const ClockWindow &form)
+QString lookOf(ClockWindow &form)
 {
     const QRect area = form.rect();
     const QRegion mask = form.mask();
@@ -29,7 +31,7 @@ QString lookOf(const ClockWindow &form)
     return QStringLiteral("side %1x%2 face %3 %4 opacity %5 top %6 below %7 through %8")
         .arg(form.width())
         .arg(form.height())
-        .arg(form.composer().face().width())
+        .arg(form.grab().toImage().width())
         .arg(round                ? "round"
                  : mask.isEmpty() ? "square"
                                   : "other shape")
@@ -44,7 +46,7 @@ QStringList checkedItems(ClockWindow &form)
 {
     emit form.menu()->aboutToShow();
     QStringList checked;
-    for (const QAction *action : form.displayMenu()->findChildren<QAction *>()) {
+    for (const QAction *action : form.menu()->displayMenu()->findChildren<QAction *>()) {
         if (action->isChecked() && !action->objectName().isEmpty())
             checked << action->objectName();
     }
@@ -86,7 +88,7 @@ void TestDisplay::submenuOffersEachSetting()
     ClockWindow &form = clock.start();
     // Its place among the other entries is in tst_clockwindow's menuEntries.
     QStringList display;
-    for (const QAction *action : form.displayMenu()->actions()) {
+    for (const QAction *action : form.menu()->displayMenu()->actions()) {
         display << (action->isSeparator() ? "-" : action->text());
         if (QMenu *sub = action->menu()) {
             for (const QAction *choice : sub->actions())
@@ -98,7 +100,7 @@ void TestDisplay::submenuOffersEachSetting()
                           "  100 %", "  80 %", "  60 %", "  40 %", "-", "他のウィンドウの下に表示", "クリックを透過"}));
     // Each group is one choice of several.
     for (const char *group : {"displaySizeMenu", "displayShapeMenu", "displayOpacityMenu"}) {
-        const QMenu *menu = form.displayMenu()->findChild<QMenu *>(group);
+        const QMenu *menu = form.menu()->displayMenu()->findChild<QMenu *>(group);
         QVERIFY(menu);
         QVERIFY(menu->actions().constFirst()->actionGroup());
         QCOMPARE(menu->actions().constFirst()->actionGroup()->exclusionPolicy(),
@@ -216,14 +218,17 @@ void TestDisplay::settingsFromStoreAndMenu()
     const ModalWatcher watcher;
     for (const QString &name : chosen.split(u',', Qt::SkipEmptyParts)) {
         emit form.menu()->aboutToShow();
-        QAction *item = form.displayMenu()->findChild<QAction *>(name);
+        QAction *item = form.menu()->displayMenu()->findChild<QAction *>(name);
         QVERIFY2(item, qPrintable(name));
         item->trigger();
     }
+    // Click-through chosen from the menu is told first, and applies once the message is read.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(lookOf(form), look);
     checked.sort();
     QCOMPARE(checkedItems(form), checked);
-    form.saveSettings();
+    // Stored as it is chosen, and at every close.
+    QVERIFY(form.close());
     clock.store.forgetParsedCopy();
     QStringList keys;
     for (const QString &value : stored)
@@ -231,7 +236,8 @@ void TestDisplay::settingsFromStoreAndMenu()
     QCOMPARE(storedValues(clock.store.fileName(), keys), stored);
     // The tray icon is there while clicks pass through, even with no tray yet to show it in (as
     // offscreen): Qt puts it in one that comes later.
-    QCOMPARE(form.trayIcon() != nullptr, look.endsWith("through 1"));
+    const auto *tray = clock.clock->findChild<QSystemTrayIcon *>("trayIcon");
+    QCOMPARE(tray && tray->isVisible(), look.endsWith("through 1"));
     // Turning click-through on from the menu says first, where there is no tray (as offscreen),
     // how to turn it off.
     const bool toldHowBack = chosen == "displayClickThroughAction" && look.endsWith("through 1");
@@ -271,12 +277,16 @@ void TestDisplay::largerClockIsDrawnAsAtALargerRatio()
     const PlacedPicture placed = PictureDecoder::decode(picture, ClockRenderer::placement(settings),
                                                         ClockRenderer::deviceSide(ratio));
     const QImage expected = ClockRenderer::render(settings, {10, 9, 31}, placed, {colourDials, originalDials}, ratio);
-    QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(side, side));
-    shown.setDevicePixelRatio(1);
     QImage drawn = expected.convertToFormat(QImage::Format_RGB32);
     drawn.setDevicePixelRatio(1);
-    QCOMPARE(shown, drawn);
+    // Once the picture is read.
+    const auto shown = [&form] {
+        QImage image = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.setDevicePixelRatio(1);
+        return image;
+    };
+    QCOMPARE(shown().size(), QSize(side, side));
+    QTRY_COMPARE(shown(), drawn);
 }
 
 void TestDisplay::commandLineChangeAppliesAndIsStored()
@@ -285,8 +295,11 @@ void TestDisplay::commandLineChangeAppliesAndIsStored()
     ClockWindow &form = clock.start("FormStyle=1\n");
     form.show();
     const ModalWatcher watcher;
-    // Size, shape, opacity, below, click-through.
-    form.applyDisplayChange({200, 1, 60, 1, 1});
+    // Size, shape, opacity, below, click-through, as the command line asks the clock that runs.
+    const auto change = [&clock](const DisplayChange &asked) {
+        clock.keeper.update([&asked](Settings &settings) { asked.applyTo(settings); });
+    };
+    change({200, 1, 60, 1, 1});
     QCOMPARE(lookOf(form), "side 256x256 face 256 round opacity 60 top 0 below 1 through 1");
     // The command line is the way back: it doesn't tell of itself.
     QCOMPARE(watcher.boxes.size(), 0);
@@ -297,7 +310,7 @@ void TestDisplay::commandLineChangeAppliesAndIsStored()
              (QStringList{"Display/Size=200", "Display/Shape=1", "Display/Opacity=60", "Display/Below=1",
                           "Display/ClickThrough=1", "Locate/FormStyle=0"}));
 
-    form.applyDisplayChange({100, {}, {}, {}, 0});
+    change({100, {}, {}, {}, 0});
     QCOMPARE(lookOf(form), "side 128x128 face 128 round opacity 60 top 0 below 1 through 0");
 }
 
@@ -310,9 +323,13 @@ void TestDisplay::smallerClockWhollyOffTheScreenComesBack()
     ClockWindow &form = clock.start();
     form.show();
     QCOMPARE(form.pos(), QPoint(-150, 40)); // 234 of its 384 pixels show
-    form.setSizePercent(150);
+    const auto chooseSize = [&form](int size) {
+        emit form.menu()->aboutToShow();
+        form.menu()->displayMenu()->findChild<QAction *>(QStringLiteral("displaySize%1").arg(size))->trigger();
+    };
+    chooseSize(150);
     QCOMPARE(form.pos(), QPoint(-150, 40)); // 192 wide: still 42 show
-    form.setSizePercent(100);
+    chooseSize(100);
     QCOMPARE(form.geometry(), QRect(0, 40, 128, 128));
     clock.store.forgetParsedCopy();
     QCOMPARE(storedValues(clock.store.fileName(), {"Locate/Left", "Locate/Top", "Display/Size"}),

@@ -122,7 +122,7 @@ void TestFaceDisplay::faceOfAnotherRatioIsToldAtShow()
     if (faceRatio != 0)
         face = patternFace(faceRatio < 0 ? qApp->devicePixelRatio() : faceRatio);
     display.setFace(&face);
-    QSignalSpy spy(&display, &FaceDisplay::devicePixelRatioChanged);
+    QSignalSpy spy(&display, &FaceDisplay::faceRatioChanged);
     display.show();
     QVERIFY(QTest::qWaitForWindowExposed(&display));
     QCOMPARE(spy.size(), told ? 1 : 0);

@@ -2,8 +2,6 @@
 #include "ColourDialogForm.h"
 #include "DialogDriver.h"
 
-#include "ui_HandColourDialog.h"
-
 #include "art/ColourTable.h"
 #include "ui/HandColourDialog.h"
 
@@ -51,11 +49,11 @@ void TestHandColourDialog::preselection()
     QFETCH(int, checked);
 
     HandColourDialog dialog(handColour);
-    QCOMPARE(dialog.colours->checkedId(), checked);
+    QCOMPARE(part<QButtonGroup>(&dialog, "colours")->checkedId(), checked);
     // Checking from code counts as choosing: apply tells that colour, or black and 0 for none.
     QSignalSpy applied(&dialog, &HandColourDialog::applied);
     dialog.show();
-    click(dialog.ui->applyButton);
+    click(part<QPushButton>(&dialog, "applyButton"));
     QCOMPARE(applied.size(), 1);
     QCOMPARE(applied.first().at(0).value<ColourValue>(), checked < 0 ? 0 : handColour);
     QCOMPARE(applied.first().at(1).value<qint32>(), checked < 0 ? 0 : checked);
@@ -95,16 +93,16 @@ void TestHandColourDialog::apply()
     int drawsAfter = -1;
     answerNextModal<HandColourDialog>([&](HandColourDialog *dialog) {
         if (clickIndex >= 0)
-            click(dialog->colours->button(clickIndex));
-        click(finish ? dialog->ui->finishButton : dialog->ui->applyButton);
+            click(part<QButtonGroup>(dialog, "colours")->button(clickIndex));
+        click(finish ? part<QPushButton>(dialog, "finishButton") : part<QPushButton>(dialog, "applyButton"));
         openAfter = dialog->isVisible();
         drawsAfter = int(clock.draws.size());
         dialog->reject();
     });
-    form.chooseHandColour();
+    chooseAndWait(form, "handColourAction");
 
-    QCOMPARE(clock.settings.handColour, newHand);
-    QCOMPARE(clock.settings.dialColourIndex, newMColor);
+    QCOMPARE(clock.settings().handColour, newHand);
+    QCOMPARE(clock.settings().dialColourIndex, newMColor);
     QCOMPARE(openAfter, !finish);
     QCOMPARE(drawsAfter, 1); // the change shows at once
 }
@@ -114,43 +112,42 @@ void TestHandColourDialog::cancelKeepsAnEarlierApply()
     ClockFixture clock;
     ClockWindow &form = clock.start();
     answerNextModal<HandColourDialog>([&](HandColourDialog *dialog) {
-        click(dialog->ui->colour2); // 赤色
-        click(dialog->ui->applyButton);
+        click(part<QRadioButton>(dialog, "colour2")); // 赤色
+        click(part<QPushButton>(dialog, "applyButton"));
         clock.draws.clear();
-        click(dialog->ui->colour1); // 青色, not applied
-        click(dialog->ui->cancelButton);
+        click(part<QRadioButton>(dialog, "colour1")); // 青色, not applied
+        click(part<QPushButton>(dialog, "cancelButton"));
         QVERIFY(!dialog->isVisible());
     });
-    form.chooseHandColour();
-    QCOMPARE(clock.settings.handColour, 0x0000FF);
+    chooseAndWait(form, "handColourAction");
+    QCOMPARE(clock.settings().handColour, 0x0000FF);
     QVERIFY(clock.draws.isEmpty());
 }
 
 void TestHandColourDialog::openedFromTheMenuWhileTheClockTicks()
 {
     ClockFixture clock;
+    clock.wallClock.realTime = true;
     ClockWindow &form = clock.start();
-    form.setTimeSource([] { return QTime::currentTime(); });
-    form.tickTimer()->start(0);
-    int drawsWhileOpen = 0;
-    QObject::connect(&form, &ClockWindow::clockDrawn, [&] { ++drawsWhileOpen; });
 
     answerNextModal<HandColourDialog>([&](HandColourDialog *dialog) {
-        click(dialog->ui->colour2);
+        click(part<QRadioButton>(dialog, "colour2"));
         // The face stays current behind the dialog.
+        clock.draws.clear();
         QTest::qWait(1200);
-        QVERIFY(drawsWhileOpen >= 1);
-        click(dialog->ui->finishButton);
+        QVERIFY(clock.draws.size() >= 1);
+        click(part<QPushButton>(dialog, "finishButton"));
     });
     form.menu()->actions().at(0)->trigger(); // 針の色の変更
-    QCOMPARE(form.settings().handColour, 0x0000FF);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(clock.settings().handColour, 0x0000FF);
     // The hands are red at once.
     int red = 0;
     int black = 0;
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-            red += form.composer().face().pixel(x, y) == qRgb(255, 0, 0);
-            black += form.composer().face().pixel(x, y) == qRgb(0, 0, 0);
+            red += clock.face().pixel(x, y) == qRgb(255, 0, 0);
+            black += clock.face().pixel(x, y) == qRgb(0, 0, 0);
         }
     }
     QVERIFY(red > 0);

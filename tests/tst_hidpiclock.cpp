@@ -1,7 +1,9 @@
 #include "ClockFixture.h"
+#include "DialogDriver.h"
 
 #include "art/Artwork.h"
 #include "core/ClockRenderer.h"
+#include "core/PictureDecoder.h"
 #include "ui/OriginalDialDialog.h"
 
 #include <QApplication>
@@ -71,15 +73,25 @@ QString savePicture(const ClockFixture &clock, QSize size, QRgb (*colour)(int, i
     return path;
 }
 
+// The clock at 0:00:00 over `picture`, fitted.
 ClockWindow &showClock(ClockFixture &clock, const QString &picture)
 {
     ClockWindow &form = clock.start(QString("Color=255\nMoji=0\nFiles=1\nFile1=%1\nG_Size=1\n").arg(picture).toUtf8());
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        qFatal("the clock window was never shown");
     clock.now = {0, 0, 0};
-    form.redraw();
+    QTest::mouseDClick(&form, Qt::LeftButton, {}, {60, 60}); // the one picture again, drawn now
     return form;
+}
+
+// The clock as the renderer draws it at 0:00:00 over `picture`, fitted, at `ratio`.
+QImage drawnFace(const ClockFixture &clock, const QString &picture, qreal ratio)
+{
+    const PlacedPicture placed = PictureDecoder::decode(picture, PicturePlacement::Fit, deviceSide(ratio));
+    const ImageList colour = Artwork::colourDials();
+    const ImageList original = Artwork::originalDials();
+    QImage face = ClockRenderer::render(clock.settings(), {}, placed, {colour, original}, ratio)
+                      .convertToFormat(QImage::Format_RGB32);
+    face.setDevicePixelRatio(ratio);
+    return face;
 }
 
 } // namespace
@@ -101,16 +113,17 @@ void TestHiDpiClock::faceIsDrawnAtDeviceResolution()
     ClockFixture clock;
     // A checkerboard of single device pixels, fitted to the face: read at the device's
     // resolution, it shows as it is; read for 128 pixels and enlarged, it would be one colour.
-    ClockWindow &form = showClock(clock, savePicture(clock, {side, side}, checker));
+    const QString picture = savePicture(clock, {side, side}, checker);
+    ClockWindow &form = showClock(clock, picture);
 
     QCOMPARE(form.size(), QSize(128, 128));
     QCOMPARE(form.devicePixelRatioF(), ratio);
     const QPixmap grabbed = form.grab();
     QCOMPARE(grabbed.size(), QSize(side, side));
     QCOMPARE(grabbed.devicePixelRatio(), ratio);
-    const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
-    // The window paints the drawn face pixel for pixel.
-    QCOMPARE(shown, form.composer().face().convertToFormat(QImage::Format_RGB32));
+    // The window paints the face drawn at its ratio, pixel for pixel, once the picture is read.
+    QTRY_COMPARE(clock.face(), drawnFace(clock, picture, ratio));
+    const QImage shown = clock.face();
 
     const QRgb hand = qRgb(255, 0, 0);
     for (int y = 0; y < side; ++y) {
@@ -140,17 +153,22 @@ void TestHiDpiClock::faceIsDrawnAgainOnAScreenOfAnotherRatio()
         if (ratio != scale())
             form.setScreen(dense); // as when the window is moved onto that screen
         QCOMPARE(form.devicePixelRatioF(), ratio);
-        // Drawn again at once at the new ratio, with no tick.
+        // Drawn again at the new ratio, with no tick.
         const int side = deviceSide(ratio);
-        QCOMPARE(form.composer().face().size(), QSize(side, side));
-        QCOMPARE(form.composer().face().devicePixelRatio(), ratio);
+        QCOMPARE(clock.face().size(), QSize(side, side));
+        QCOMPARE(clock.face().devicePixelRatio(), ratio);
         QCOMPARE(form.grab().size(), QSize(side, side));
         // The picture is read again for the new size: no picture pixel shows twice in a row,
         // as it would in the one read for the other screen, enlarged.
-        for (int x = 1; x < side; ++x)
-            QVERIFY2(sourceColumn(form.composer().face().pixel(x, 3))
-                         > sourceColumn(form.composer().face().pixel(x - 1, 3)),
-                     qPrintable(QString("column %1 at %2").arg(x).arg(ratio)));
+        const auto firstRepeatedColumn = [&clock, side] {
+            const QImage face = clock.face();
+            for (int x = 1; x < side; ++x) {
+                if (sourceColumn(face.pixel(x, 3)) <= sourceColumn(face.pixel(x - 1, 3)))
+                    return x;
+            }
+            return 0;
+        };
+        QTRY_COMPARE(firstRepeatedColumn(), 0);
     }
 }
 
@@ -158,13 +176,14 @@ void TestHiDpiClock::dialPreviewsAreTheClocksDials()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("Moji=1\nO_Moji=1\n");
-    OriginalDialDialog dialog(clock.settings, form.composer().originalDials(), &form);
+    const ImageList original = Artwork::originalDials();
+    OriginalDialDialog dialog(clock.settings(), original, &form);
     const ImageList colour = Artwork::colourDials();
+    Settings settings = clock.settings();
     for (int face = 0; face < 3; ++face) {
-        clock.settings.originalDialIndex = face;
-        const QImage drawn = ClockRenderer::background(clock.settings, {}, {colour, form.composer().originalDials()},
-                                                       scale());
-        const QPixmap preview = dialog.previews[face]->pixmap();
+        settings.originalDialIndex = face;
+        const QImage drawn = ClockRenderer::background(settings, {}, {colour, original}, scale());
+        const QPixmap preview = part<QLabel>(&dialog, qPrintable(QStringLiteral("face%1Preview").arg(face)))->pixmap();
         QCOMPARE(preview.devicePixelRatio(), scale());
         QCOMPARE(preview.toImage().convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
     }

@@ -11,6 +11,7 @@
 #include "ui/OriginalDialDialog.h"
 #include "ui/PictureChooser.h"
 #include "ui/PictureListDialog.h"
+#include "ui/PictureNotices.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -85,6 +86,14 @@ void addMessages(Texts &texts, const QString &prefix, const ModalWatcher &watche
     }
 }
 
+// Waits for what a window opened without waiting shows; the comparisons of the texts tell if it never came.
+template <typename Seen>
+void waitFor(Seen seen)
+{
+    if (!QTest::qWaitFor(seen))
+        qWarning("not shown in time");
+}
+
 // What the program shows, everywhere it shows text: the menu, the clock's description, every
 // dialog, the file chooser's filters and every message.
 Texts shownTexts()
@@ -104,7 +113,7 @@ Texts shownTexts()
         }
         for (const QMenu *submenu : form.menu()->findChildren<QMenu *>())
             texts.insert(QStringLiteral("menu/%1").arg(submenu->objectName()), submenu->title());
-        form.redraw();
+        clock.tickAt({10, 0, 30});
         texts.insert(QStringLiteral("clock/accessibleName"),
                      QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Name));
 
@@ -112,11 +121,11 @@ Texts shownTexts()
         addWidgetTexts(texts, QStringLiteral("HandColourDialog"), &hand);
         DialColourDialog dial(0);
         addWidgetTexts(texts, QStringLiteral("DialColourDialog"), &dial);
-        OptionsDialog options(clock.settings, false);
+        OptionsDialog options(clock.settings());
         addWidgetTexts(texts, QStringLiteral("OptionsDialog"), &options);
-        PictureListDialog pictures(clock.settings);
+        PictureListDialog pictures(clock.settings());
         addWidgetTexts(texts, QStringLiteral("PictureListDialog"), &pictures);
-        OriginalDialDialog dials(clock.settings, Artwork::originalDials());
+        OriginalDialDialog dials(clock.settings(), Artwork::originalDials());
         addWidgetTexts(texts, QStringLiteral("OriginalDialDialog"), &dials);
         AboutDialog about;
         addWidgetTexts(texts, QStringLiteral("AboutDialog"), &about);
@@ -134,25 +143,25 @@ Texts shownTexts()
     }
     {
         ClockFixture clock;
-        ClockWindow &form = clock.start();
+        clock.start();
         QFile blocker(clock.store.path(QStringLiteral("Kestrune")));
         blocker.open(QIODevice::WriteOnly);
         blocker.close();
         ModalWatcher watcher;
-        form.saveSettings();
+        clock.keeper.update([](Settings &settings) { settings.dialColourIndex = 3; });
+        waitFor([&watcher] { return watcher.boxes.size() == 1; });
         addMessages(texts, QStringLiteral("failedSave"), watcher, clock.store.path());
     }
     {
-        ClockFixture clock;
-        const QString first = clock.makePicture(QStringLiteral("first.bmp"));
-        const QString second = clock.makePicture(QStringLiteral("second.bmp"));
-        ClockWindow &form = clock.start(QStringLiteral("Files=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
-        form.redraw();
-        form.clockTick().setFileCheck([](const QString &) { return true; });
-        QFile::remove(second);
+        // A picture that was there when looked at, and gone when read.
+        PictureNotices notices;
         ModalWatcher watcher;
-        form.showNextPicture();
-        addMessages(texts, QStringLiteral("pictureGone"), watcher, clock.store.path());
+        FaceComposer::Result gone;
+        gone.picture = FaceComposer::Picture::Vanished;
+        gone.file = FileIdentity::of(QStringLiteral("/gone.bmp"));
+        notices.drawn(gone);
+        waitFor([&watcher] { return watcher.boxes.size() == 1; });
+        addMessages(texts, QStringLiteral("pictureGone"), watcher, QStringLiteral("/no-folder"));
     }
     {
         ClockFixture clock;
@@ -161,9 +170,10 @@ Texts shownTexts()
         broken.open(QIODevice::WriteOnly);
         broken.write("not a picture");
         broken.close();
-        ClockWindow &form = clock.start(QStringLiteral("Files=1\nFile1=%1\n").arg(path).toUtf8());
+        clock.start(QStringLiteral("Files=1\nFile1=%1\n").arg(path).toUtf8());
         ModalWatcher watcher;
-        form.redraw();
+        clock.tickAt({10, 0, 31});
+        waitFor([&watcher] { return watcher.boxes.size() == 1; });
         addMessages(texts, QStringLiteral("unreadable"), watcher, clock.store.path());
         // The message's last line is the reader's own reason, which Qt's translations speak.
         QString &text = texts[QStringLiteral("unreadable/0/text")];
@@ -191,7 +201,8 @@ Texts fileChooserTexts()
                          files->headerData(column, Qt::Horizontal).toString());
         chooser->reject();
     });
-    choosePictureFile(nullptr);
+    choosePictureFile(nullptr, {}, [](const QString &) {});
+    waitFor([&texts] { return !texts.isEmpty(); });
     return texts;
 }
 
@@ -243,7 +254,7 @@ void TestLanguages::initTestCase()
     // Some texts that were written in Japanese, so that the comparisons below compare something.
     QCOMPARE(m_source.value("menu/-1"), "終了");
     QCOMPARE(m_source.value("OptionsDialog/optionGroup/title"), "オプション");
-    QVERIFY(m_source.value("filter/0").startsWith("すべての画像 (*.bmp "));
+    QVERIFY(m_source.value("filter/0").startsWith("すべての画像 (*."));
     QCOMPARE(m_source.value("pictureGone/0/text"), "指定されたファイルが存在しません。");
     QCOMPARE(m_source.value("unreadable/0/text"), "画像ファイルを読み込めません。\n<folder>/broken.bmp");
     QCOMPARE(m_source.value("clock/accessibleName"), "10時00分30秒");
@@ -287,8 +298,8 @@ void TestLanguages::texts()
           "AboutDialog/versionLabel/text", "failedSave/0/caption"})
         QCOMPARE(shown.value(kept), m_source.value(kept));
     QCOMPARE(shown.value("menu/-1"), "Quit");
-    QVERIFY(shown.value("filter/0").startsWith("All pictures (*.bmp "));
-    QCOMPARE(shown.value("filter/1"), "BMP pictures (*.bmp)");
+    QVERIFY(shown.value("filter/0").startsWith("All pictures (*."));
+    QVERIFY(shown.values().contains("BMP pictures (*.bmp)"));
     QCOMPARE(shown.value("clock/accessibleName"), "10:00:30");
     QCOMPARE(shown.value("HandColourDialog/colour7/text"), "Dark grey");
     QCOMPARE(shown.value("HandColourDialog/colourGroup/title"), "Hand colour");
@@ -308,8 +319,8 @@ void TestLanguages::iconButtonsSayWhatTheyDo()
     installTranslations(*qApp, QLocale(locale));
     ClockFixture clock;
     clock.start();
-    PictureListDialog pictures(clock.settings);
-    OriginalDialDialog dials(clock.settings, Artwork::originalDials());
+    PictureListDialog pictures(clock.settings());
+    OriginalDialDialog dials(clock.settings(), Artwork::originalDials());
     QList<QToolButton *> buttons = pictures.findChildren<QToolButton *>() + dials.findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 14); // browse and clear for six rows; load and clear a dial
     for (const QToolButton *button : buttons) {

@@ -1,8 +1,6 @@
 #include "ClockFixture.h"
 #include "DialogDriver.h"
 
-#include "ui_OptionsDialog.h"
-
 #include "ui/OptionsDialog.h"
 
 #include <QAction>
@@ -27,8 +25,10 @@ private slots:
 
 static QList<QCheckBox *> boxes(OptionsDialog &dialog)
 {
-    return {dialog.ui->fitPicture,    dialog.ui->showDial,  dialog.ui->sameColour,     dialog.ui->hideHandsAndDial,
-            dialog.ui->centrePicture, dialog.ui->stayOnTop, dialog.ui->hideSecondHand, dialog.ui->useOriginalDial};
+    return {part<QCheckBox>(&dialog, "fitPicture"),     part<QCheckBox>(&dialog, "showDial"),
+            part<QCheckBox>(&dialog, "sameColour"),     part<QCheckBox>(&dialog, "hideHandsAndDial"),
+            part<QCheckBox>(&dialog, "centrePicture"),  part<QCheckBox>(&dialog, "stayOnTop"),
+            part<QCheckBox>(&dialog, "hideSecondHand"), part<QCheckBox>(&dialog, "useOriginalDial")};
 }
 
 // Opens the options from the clock's menu and lets `use` work the dialog.
@@ -36,7 +36,7 @@ template <typename Use>
 static void withOptions(ClockWindow &form, Use use)
 {
     answerNextModal<OptionsDialog>([&use](OptionsDialog *dialog) { use(*dialog); });
-    form.editOptions();
+    chooseAndWait(form, "optionsAction");
 }
 
 static QString checkedBoxes(OptionsDialog &dialog)
@@ -49,11 +49,11 @@ static QString checkedBoxes(OptionsDialog &dialog)
 
 void TestOptionsDialog::form()
 {
-    OptionsDialog dialog(Settings{}, false);
+    OptionsDialog dialog{Settings{}};
     QCOMPARE(dialog.windowTitle(), "Option");
     QCOMPARE(dialog.size(), QSize(258, 205));
-    QCOMPARE(dialog.ui->optionGroup->title(), "オプション");
-    QCOMPARE(dialog.ui->optionGroup->backgroundRole(), QPalette::Light);
+    QCOMPARE(part<QGroupBox>(&dialog, "optionGroup")->title(), "オプション");
+    QCOMPARE(part<QGroupBox>(&dialog, "optionGroup")->backgroundRole(), QPalette::Light);
     const QStringList captions = {"画像サイズをフォームに合わせて表示する",
                                   "画像の上に文字盤を出す",
                                   "針と文字盤の色を同じにする",
@@ -70,9 +70,9 @@ void TestOptionsDialog::form()
         if (i < 7)
             QCOMPARE(boxes(dialog)[i]->nextInFocusChain(), boxes(dialog)[i + 1]);
     }
-    QCOMPARE(dialog.ui->useOriginalDial->nextInFocusChain(), dialog.ui->okButton);
-    QCOMPARE(dialog.ui->okButton->text(), "OK");
-    QCOMPARE(dialog.ui->cancelButton->text(), "キャンセル");
+    QCOMPARE(part<QCheckBox>(&dialog, "useOriginalDial")->nextInFocusChain(), part<QPushButton>(&dialog, "okButton"));
+    QCOMPARE(part<QPushButton>(&dialog, "okButton")->text(), "OK");
+    QCOMPARE(part<QPushButton>(&dialog, "cancelButton")->text(), "キャンセル");
     // No default or cancel button: Enter and Esc leave the dialog open.
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -100,8 +100,8 @@ void TestOptionsDialog::filling()
     QFETCH(QString, checked);
 
     ClockFixture clock;
-    ClockWindow &form = clock.start(stored);
-    OptionsDialog dialog(clock.settings, form.isStayOnTop());
+    clock.start(stored);
+    OptionsDialog dialog(clock.settings());
     QCOMPARE(checkedBoxes(dialog), checked);
 }
 
@@ -113,11 +113,11 @@ void TestOptionsDialog::okWritesAllEight()
         // Tick fit, same colour, no hands, centre, on top, no second hand; untick dial and originals.
         for (QCheckBox *box : boxes(dialog))
             click(box);
-        click(dialog.ui->okButton);
+        click(part<QPushButton>(&dialog, "okButton"));
         QVERIFY(!dialog.isVisible());
     });
 
-    const Settings &s = clock.settings;
+    const Settings &s = clock.settings();
     QCOMPARE(s.fitPicture, 1);
     QCOMPARE(s.showDial, 0);
     QVERIFY(!action(form, "dialColourAction")->isEnabled());
@@ -126,7 +126,7 @@ void TestOptionsDialog::okWritesAllEight()
     QCOMPARE(s.hideHandsAndDial, 1);
     QCOMPARE(s.centrePicture, 1);
     QCOMPARE(s.stayOnTop, 1);
-    QVERIFY(form.isStayOnTop());
+    QVERIFY(isOnTop(form));
     QCOMPARE(s.hideSecondHand, 1);
     QCOMPARE(s.useOriginalDial, 0);
     QVERIFY(!action(form, "originalDialAction")->isEnabled());
@@ -160,9 +160,9 @@ void TestOptionsDialog::okWithoutChanges()
 
     ClockFixture clock;
     ClockWindow &form = clock.start(stored);
-    withOptions(form, [](OptionsDialog &dialog) { click(dialog.ui->okButton); });
+    withOptions(form, [](OptionsDialog &dialog) { click(part<QPushButton>(&dialog, "okButton")); });
 
-    const Settings &s = clock.settings;
+    const Settings &s = clock.settings();
     const QList<qint32> values = {s.fitPicture,    s.showDial,  s.sameColour,     s.hideHandsAndDial,
                                   s.centrePicture, s.stayOnTop, s.hideSecondHand, s.useOriginalDial};
     QStringList texts;
@@ -171,7 +171,7 @@ void TestOptionsDialog::okWithoutChanges()
     QCOMPARE(texts.join(u','), written);
     QCOMPARE(s.dialColourIndex, mColor);
     QCOMPARE(clock.draws.size(), 1);
-    QCOMPARE(form.isStayOnTop(), onTop);
+    QCOMPARE(isOnTop(form), onTop);
     QCOMPARE(action(form, "dialColourAction")->isEnabled(), s.showDial == 1);
     QCOMPARE(action(form, "originalDialAction")->isEnabled(), s.useOriginalDial == 1);
 }
@@ -180,15 +180,15 @@ void TestOptionsDialog::cancelChangesNothing()
 {
     ClockFixture clock;
     ClockWindow &form = clock.start("Moji=1\nMColor=7\nColor=0x808080\n");
-    const Settings before = clock.settings;
+    const Settings before = clock.settings();
     withOptions(form, [](OptionsDialog &dialog) {
         for (QCheckBox *box : boxes(dialog))
             click(box);
-        click(dialog.ui->cancelButton);
+        click(part<QPushButton>(&dialog, "cancelButton"));
         QVERIFY(!dialog.isVisible());
     });
 
-    const Settings &after = clock.settings;
+    const Settings &after = clock.settings();
     QCOMPARE(after.fitPicture, before.fitPicture);
     QCOMPARE(after.showDial, before.showDial);
     QCOMPARE(after.sameColour, before.sameColour);
@@ -201,7 +201,7 @@ void TestOptionsDialog::cancelChangesNothing()
     QVERIFY(clock.draws.isEmpty());
     QVERIFY(action(form, "dialColourAction")->isEnabled());
     QVERIFY(!action(form, "originalDialAction")->isEnabled());
-    QVERIFY(!form.isStayOnTop());
+    QVERIFY(!isOnTop(form));
 }
 
 void TestOptionsDialog::openedFromTheMenu()
@@ -212,11 +212,12 @@ void TestOptionsDialog::openedFromTheMenu()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint place = form.pos();
     answerNextModal<OptionsDialog>([](OptionsDialog *dialog) {
-        click(dialog->ui->stayOnTop);
-        click(dialog->ui->okButton);
+        click(part<QCheckBox>(dialog, "stayOnTop"));
+        click(part<QPushButton>(dialog, "okButton"));
     });
     form.menu()->actions().at(5)->trigger(); // オプション
-    QVERIFY(form.isStayOnTop());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(isOnTop(form));
     QVERIFY(form.isVisible());
     QCOMPARE(form.pos(), place);
 }

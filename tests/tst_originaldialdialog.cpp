@@ -1,8 +1,6 @@
 #include "ClockFixture.h"
 #include "DialogDriver.h"
 
-#include "ui_OriginalDialDialog.h"
-
 #include "art/Artwork.h"
 #include "core/ScreenPlace.h"
 #include "ui/OriginalDialDialog.h"
@@ -40,13 +38,24 @@ template <typename Use>
 static void withDial(ClockWindow &form, Use use)
 {
     answerNextModal<OriginalDialDialog>([&use](OriginalDialDialog *dialog) { use(*dialog); });
-    form.chooseOriginalDial();
+    chooseAndWait(form, "originalDialAction");
+}
+
+// The preview and the choice of dial `dial`, found by their names in the form.
+static QLabel *preview(const OriginalDialDialog &dialog, int dial)
+{
+    return part<QLabel>(&dialog, qPrintable(QStringLiteral("face%1Preview").arg(dial)));
+}
+
+static QRadioButton *choice(const OriginalDialDialog &dialog, int dial)
+{
+    return part<QRadioButton>(&dialog, qPrintable(QStringLiteral("face%1Choice").arg(dial)));
 }
 
 static int checkedChoice(const OriginalDialDialog &dialog)
 {
     for (int i = 0; i < 4; ++i)
-        if (dialog.choices[i]->isChecked())
+        if (choice(dialog, i)->isChecked())
             return i;
     return -1;
 }
@@ -55,8 +64,8 @@ static int checkedChoice(const OriginalDialDialog &dialog)
 static void load(OriginalDialDialog &dialog, const QString &path)
 {
     const ChooserAnswers chooser({path});
-    click(dialog.ui->loadButton);
-    QCOMPARE(chooser.asked, QList<QStringList>{pictureNameFilters()});
+    click(part<QToolButton>(&dialog, "loadButton"));
+    QTRY_COMPARE(chooser.asked, QList<QStringList>{pictureNameFilters()});
 }
 
 // A dial of the user's: a red mark at (10, 10) on `background`, 128 pixels wide per tile.
@@ -83,27 +92,28 @@ void TestOriginalDialDialog::form()
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     // Not minimised: the window manager would take the clock, which is off the task bar, along.
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QCOMPARE(dialog.ui->maskGroup->title(), "Mask Color");
-    QCOMPARE(dialog.ui->maskBlack->text(), "Black");
-    QCOMPARE(dialog.ui->maskWhite->text(), "White");
-    QVERIFY(dialog.ui->maskWhite->width() >= dialog.ui->maskWhite->sizeHint().width());
+    QCOMPARE(part<QGroupBox>(&dialog, "maskGroup")->title(), "Mask Color");
+    QCOMPARE(part<QRadioButton>(&dialog, "maskBlack")->text(), "Black");
+    QCOMPARE(part<QRadioButton>(&dialog, "maskWhite")->text(), "White");
+    QVERIFY(part<QRadioButton>(&dialog, "maskWhite")->width()
+            >= part<QRadioButton>(&dialog, "maskWhite")->sizeHint().width());
     const QList<int> panelLefts = {0, 136, 272, 408};
     for (int dial = 0; dial < 4; ++dial) {
-        QCOMPARE(dialog.previews[dial]->parentWidget()->geometry(), QRect(panelLefts[dial], 0, 136, 136));
-        QCOMPARE(dialog.choices[dial]->pos(), QPoint(panelLefts[dial] + 8, 144));
+        QCOMPARE(preview(dialog, dial)->parentWidget()->geometry(), QRect(panelLefts[dial], 0, 136, 136));
+        QCOMPARE(choice(dialog, dial)->pos(), QPoint(panelLefts[dial] + 8, 144));
     }
 
     // The three built-in dials on white; no user dial, so the fourth preview is empty.
-    const QImage disc = dialog.previews[0]->pixmap().toImage();
+    const QImage disc = preview(dialog, 0)->pixmap().toImage();
     QCOMPARE(disc.pixel(65, 9), qRgb(255, 0, 0));
     QCOMPARE(disc.pixel(0, 0), qRgb(255, 255, 255));
-    QVERIFY(!dialog.previews[1]->pixmap().isNull());
-    QVERIFY(!dialog.previews[2]->pixmap().isNull());
-    QVERIFY(dialog.previews[3]->pixmap().isNull());
+    QVERIFY(!preview(dialog, 1)->pixmap().isNull());
+    QVERIFY(!preview(dialog, 2)->pixmap().isNull());
+    QVERIFY(preview(dialog, 3)->pixmap().isNull());
     // The four choices have no caption; each has a name of its own for a screen reader.
     QSet<QString> names;
-    for (const QRadioButton *choice : dialog.choices)
-        names << choice->accessibleName();
+    for (int dial = 0; dial < 4; ++dial)
+        names << choice(dialog, dial)->accessibleName();
     QCOMPARE(names.size(), 4);
     QVERIFY(!names.contains(QString()));
 }
@@ -153,102 +163,102 @@ void TestOriginalDialDialog::selection()
     settings.userDialMask = mask;
     OriginalDialDialog dialog(settings, Artwork::originalDials());
     QCOMPARE(checkedChoice(dialog), choice);
-    QCOMPARE(dialog.ui->maskWhite->isChecked(), white);
+    QCOMPARE(part<QRadioButton>(&dialog, "maskWhite")->isChecked(), white);
 }
 
 void TestOriginalDialDialog::clickingAPreviewChoosesIt()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start();
+    ClockWindow &form = clock.start("O_Moji=1\n");
     withDial(form, [](OriginalDialDialog &dialog) {
-        click(dialog.previews[3]); // the user's dial is missing; it is chosen all the same
+        click(preview(dialog, 3)); // the user's dial is missing; it is chosen all the same
         QCOMPARE(checkedChoice(dialog), 3);
-        click(dialog.previews[1]);
+        click(preview(dialog, 1));
         QCOMPARE(checkedChoice(dialog), 1);
-        click(dialog.ui->cancelButton);
+        click(part<QPushButton>(&dialog, "cancelButton"));
     });
-    QCOMPARE(clock.settings.originalDialIndex, 1); // the stored default, not the click: only OK stores
+    QCOMPARE(clock.settings().originalDialIndex, 1); // the stored default, not the click: only OK stores
 }
 
 void TestOriginalDialDialog::okStoresTheChoice()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start("O_Moji_Num=0\n");
+    ClockWindow &form = clock.start("O_Moji=1\nO_Moji_Num=0\n");
     withDial(form, [](OriginalDialDialog &dialog) {
-        click(dialog.ui->face2Choice);
-        click(dialog.ui->okButton);
+        click(part<QRadioButton>(&dialog, "face2Choice"));
+        click(part<QPushButton>(&dialog, "okButton"));
         QVERIFY(!dialog.isVisible());
     });
-    QCOMPARE(clock.settings.originalDialIndex, 2);
+    QCOMPARE(clock.settings().originalDialIndex, 2);
     QCOMPARE(clock.draws.size(), 1); // shown at once
 }
 
 void TestOriginalDialDialog::loadWithWhiteThenCancel()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start("O_Moji_Num=1\n");
+    ClockWindow &form = clock.start("O_Moji=1\nO_Moji_Num=1\n");
     const QString dial = makeDial(clock, "dial.bmp", Qt::white);
     withDial(form, [&](OriginalDialDialog &dialog) {
-        click(dialog.ui->maskWhite);
+        click(part<QRadioButton>(&dialog, "maskWhite"));
         load(dialog, dial);
 
         // The load takes effect at once.
-        QCOMPARE(form.composer().originalDials().count(), 4);
-        QCOMPARE(clock.settings.userDialFile, dial);
-        QCOMPARE(clock.settings.userDialMask, 1);
+        QCOMPARE(clock.driver()->originalDials().count(), 4);
+        QCOMPARE(clock.settings().userDialFile, dial);
+        QCOMPARE(clock.settings().userDialMask, 1);
         // The preview looks like the file: its white is transparent over white.
-        const QImage preview = dialog.previews[3]->pixmap().toImage();
-        QCOMPARE(preview.pixel(10, 10), qRgb(255, 0, 0));
-        QCOMPARE(preview.pixel(11, 10), qRgb(255, 255, 255));
-        QCOMPARE(qAlpha(form.composer().originalDials().image(3).pixel(11, 10)), 0);
-        click(dialog.ui->cancelButton);
+        const QImage shown = preview(dialog, 3)->pixmap().toImage();
+        QCOMPARE(shown.pixel(10, 10), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(11, 10), qRgb(255, 255, 255));
+        QCOMPARE(qAlpha(clock.driver()->originalDials().image(3).pixel(11, 10)), 0);
+        click(part<QPushButton>(&dialog, "cancelButton"));
     });
 
     // Cancel keeps the dial loaded.
-    QCOMPARE(form.composer().originalDials().count(), 4);
-    QCOMPARE(clock.settings.userDialFile, dial);
-    QCOMPARE(clock.settings.userDialMask, 1);
-    QCOMPARE(clock.settings.originalDialIndex, 1);
+    QCOMPARE(clock.driver()->originalDials().count(), 4);
+    QCOMPARE(clock.settings().userDialFile, dial);
+    QCOMPARE(clock.settings().userDialMask, 1);
+    QCOMPARE(clock.settings().originalDialIndex, 1);
     QVERIFY(clock.draws.isEmpty());
 }
 
 void TestOriginalDialDialog::loadAgainReplacesTheFace()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start();
+    ClockWindow &form = clock.start("O_Moji=1\n");
     withDial(form, [&](OriginalDialDialog &dialog) {
         load(dialog, makeDial(clock, "one.bmp", Qt::black));
         load(dialog, makeDial(clock, "two.bmp", Qt::blue));
-        click(dialog.ui->okButton);
+        click(part<QPushButton>(&dialog, "okButton"));
     });
-    QCOMPARE(form.composer().originalDials().count(), 4);
-    QCOMPARE(form.composer().originalDials().image(3).pixel(50, 50), qRgb(0, 0, 255)); // black is the mask, blue shows
-    QCOMPARE(clock.settings.userDialFile, clock.store.path("two.bmp"));
+    QCOMPARE(clock.driver()->originalDials().count(), 4);
+    QCOMPARE(clock.driver()->originalDials().image(3).pixel(50, 50), qRgb(0, 0, 255)); // black is the mask, blue shows
+    QCOMPARE(clock.settings().userDialFile, clock.store.path("two.bmp"));
 }
 
 void TestOriginalDialDialog::loadAPictureOfSeveralTiles()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start();
+    ClockWindow &form = clock.start("O_Moji=1\n");
     withDial(form, [&](OriginalDialDialog &dialog) {
         load(dialog, makeDial(clock, "wide.bmp", Qt::blue, 384));
-        QCOMPARE(form.composer().originalDials().count(), 6);
-        QVERIFY(!dialog.previews[3]->pixmap().isNull());
+        QCOMPARE(clock.driver()->originalDials().count(), 6);
+        QVERIFY(!preview(dialog, 3)->pixmap().isNull());
         // A later load or clear takes every earlier dial of the user's away.
         load(dialog, makeDial(clock, "one.bmp", Qt::black));
-        QCOMPARE(form.composer().originalDials().count(), 4);
+        QCOMPARE(clock.driver()->originalDials().count(), 4);
         load(dialog, makeDial(clock, "wide-again.bmp", Qt::blue, 384));
-        QCOMPARE(form.composer().originalDials().count(), 6);
-        click(dialog.ui->clearButton);
-        QCOMPARE(form.composer().originalDials().count(), 3);
-        click(dialog.ui->cancelButton);
+        QCOMPARE(clock.driver()->originalDials().count(), 6);
+        click(part<QToolButton>(&dialog, "clearButton"));
+        QCOMPARE(clock.driver()->originalDials().count(), 3);
+        click(part<QPushButton>(&dialog, "cancelButton"));
     });
 }
 
 void TestOriginalDialDialog::loadAMetafile()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start();
+    ClockWindow &form = clock.start("O_Moji=1\n");
     const QString metafile = clock.store.path("drawing.wmf");
     QFile file(metafile);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -257,48 +267,48 @@ void TestOriginalDialDialog::loadAMetafile()
 
     withDial(form, [&](OriginalDialDialog &dialog) {
         load(dialog, makeDial(clock, "one.bmp", Qt::black));
-        click(dialog.ui->maskWhite);
+        click(part<QRadioButton>(&dialog, "maskWhite"));
         load(dialog, metafile);
         // No dial, but the path and the mask are stored, and the preview is plain white.
-        const QImage preview = dialog.previews[3]->pixmap().toImage();
-        QCOMPARE(preview.size(), QSize(128, 128));
-        QCOMPARE(preview.pixel(10, 10), qRgb(255, 255, 255));
-        click(dialog.ui->cancelButton);
+        const QImage shown = preview(dialog, 3)->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(128, 128));
+        QCOMPARE(shown.pixel(10, 10), qRgb(255, 255, 255));
+        click(part<QPushButton>(&dialog, "cancelButton"));
     });
-    QCOMPARE(form.composer().originalDials().count(), 3);
-    QCOMPARE(clock.settings.userDialFile, metafile);
-    QCOMPARE(clock.settings.userDialMask, 1);
+    QCOMPARE(clock.driver()->originalDials().count(), 3);
+    QCOMPARE(clock.settings().userDialFile, metafile);
+    QCOMPARE(clock.settings().userDialMask, 1);
 }
 
 void TestOriginalDialDialog::clearWhileTheUserFaceIsChosen()
 {
     ClockFixture clock;
     const QString dial = makeDial(clock, "dial.bmp", Qt::black);
-    ClockWindow &form = clock.start(QString("O_Moji_Num=3\nO_Moji_File=%1\n").arg(dial).toUtf8());
-    QCOMPARE(form.composer().originalDials().count(), 4);
+    ClockWindow &form = clock.start(QString("O_Moji=1\nO_Moji_Num=3\nO_Moji_File=%1\n").arg(dial).toUtf8());
+    QCOMPARE(clock.driver()->originalDials().count(), 4);
     withDial(form, [&](OriginalDialDialog &dialog) {
         QCOMPARE(checkedChoice(dialog), 3);
-        QVERIFY(!dialog.previews[3]->pixmap().isNull());
+        QVERIFY(!preview(dialog, 3)->pixmap().isNull());
 
-        click(dialog.ui->clearButton);
+        click(part<QToolButton>(&dialog, "clearButton"));
         QCOMPARE(checkedChoice(dialog), 0);
-        QVERIFY(clock.settings.userDialFile.isEmpty());
-        QVERIFY(dialog.previews[3]->pixmap().isNull());
-        QCOMPARE(form.composer().originalDials().count(), 3);
-        click(dialog.ui->cancelButton);
+        QVERIFY(clock.settings().userDialFile.isEmpty());
+        QVERIFY(preview(dialog, 3)->pixmap().isNull());
+        QCOMPARE(clock.driver()->originalDials().count(), 3);
+        click(part<QPushButton>(&dialog, "cancelButton"));
     });
-    QCOMPARE(clock.settings.originalDialIndex, 3); // cancel: the clock shows no dial until another is chosen
+    QCOMPARE(clock.settings().originalDialIndex, 3); // cancel: the clock shows no dial until another is chosen
 }
 
 void TestOriginalDialDialog::maskRadioAloneStoresNothing()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start("O_Moji_Mask=0\n");
+    ClockWindow &form = clock.start("O_Moji=1\nO_Moji_Mask=0\n");
     withDial(form, [](OriginalDialDialog &dialog) {
-        click(dialog.ui->maskWhite);
-        click(dialog.ui->okButton);
+        click(part<QRadioButton>(&dialog, "maskWhite"));
+        click(part<QPushButton>(&dialog, "okButton"));
     });
-    QCOMPARE(clock.settings.userDialMask, 0);
+    QCOMPARE(clock.settings().userDialMask, 0);
 }
 
 void TestOriginalDialDialog::escPressesLoad()
@@ -307,9 +317,9 @@ void TestOriginalDialDialog::escPressesLoad()
     dialog.show();
     const ChooserAnswers chooser({QString()}); // cancelled
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QCOMPARE(chooser.asked.size(), 1);
+    QTRY_COMPARE(chooser.asked.size(), 1);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.dials().count(), 3);
+    QVERIFY(preview(dialog, 3)->pixmap().isNull()); // nothing loaded
 }
 
 QTEST_MAIN(TestOriginalDialDialog)

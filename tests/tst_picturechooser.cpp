@@ -67,6 +67,10 @@ void TestPictureChooser::filtersOfferEveryReadableFormat()
     QCOMPARE(perFormat, readable);
     QVERIFY(filters.contains("JPEG 画像 (*.jpeg *.jpg)"));
     QVERIFY(filters.contains("PNG 画像 (*.png)"));
+    // Phone and web pictures, through the project's own reader on libheif.
+    QVERIFY(filters.contains("HEIC 画像 (*.heic)"));
+    QVERIFY(filters.contains("HEIF 画像 (*.heif *.hif)"));
+    QVERIFY(filters.contains("AVIF 画像 (*.avif)"));
 
     // Last, all files.
     QCOMPARE(filters.last(), "すべてのファイル (*)");
@@ -89,6 +93,7 @@ void TestPictureChooser::opensOnEveryPicture()
 
     QString selectedFilter;
     QStringList shown;
+    bool answered = false;
     answerNextModal<QFileDialog>([&](QFileDialog *chooser) {
         selectedFilter = chooser->selectedNameFilter();
         const auto *view = chooser->findChild<QAbstractItemView *>(QStringLiteral("listView"));
@@ -98,8 +103,12 @@ void TestPictureChooser::opensOnEveryPicture()
         for (int row = 0; row < view->model()->rowCount(root); ++row)
             shown << view->model()->index(row, 0, root).data().toString();
         chooser->reject();
+        answered = true;
     });
-    QCOMPARE(choosePictureFile(nullptr, folder.filePath("old.bmp")), QString());
+    QString chosen;
+    choosePictureFile(nullptr, folder.filePath("old.bmp"), [&chosen](const QString &path) { chosen = path; });
+    QTRY_VERIFY(answered);
+    QCOMPARE(chosen, QString());
 
     QCOMPARE(selectedFilter, pictureNameFilters().first());
     shown.sort();

@@ -1,6 +1,8 @@
 // Decoding only what the face shows: fit, centre and top-left, in formats that can clip or scale
 // while decoding and in formats that can only be read whole; big photos, orientation and bounds.
 
+#include "PictureFiles.h"
+
 #include "bmp/BmpPlugin.h"
 #include "core/PictureDecoder.h"
 
@@ -11,41 +13,6 @@
 #include <QTest>
 
 namespace {
-
-// Every pixel tells where it came from.
-QImage sourcePicture(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
-    return picture;
-}
-
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(100);
-    writer.write(picture);
-    return bytes;
-}
-
-// A JPEG with an EXIF block that gives only its orientation (1 to 8), as a camera writes it.
-QByteArray withOrientation(QByteArray jpeg, quint8 orientation)
-{
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)     // little-endian, first IFD at 8
-        + QByteArray("\x01\0", 2)                                // one entry
-        + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8)              // orientation, SHORT, count 1
-        + QByteArray(1, char(orientation)) + QByteArray(3, '\0') // its value
-        + QByteArray(4, '\0');                                   // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
-    return jpeg.insert(2, segment); // just after the start-of-image marker
-}
 
 // The CRC of a PNG chunk, over its type and data.
 quint32 pngCrc(const QByteArray &bytes)
@@ -59,11 +26,87 @@ quint32 pngCrc(const QByteArray &bytes)
     return ~crc;
 }
 
+// An EXIF block that gives only an orientation (1 to 8), as a camera writes it.
+QByteArray exifOrientation(quint8 orientation)
+{
+    return QByteArray("II*\0\x08\0\0\0", 8)                      // little-endian, first IFD at 8
+        + QByteArray("\x01\0", 2)                                // one entry
+        + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8)              // orientation, SHORT, count 1
+        + QByteArray(1, char(orientation)) + QByteArray(3, '\0') // its value
+        + QByteArray(4, '\0');                                   // no next IFD
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char(value >> shift);
+    return out;
+}
+
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+// `stored` in `format`, with an orientation stored where the format keeps it: a JPEG's APP1
+// segment, a PNG's eXIf chunk, a WebP's EXIF chunk (in the extended form), a TIFF's own tag.
+QByteArray withOrientation(const QImage &stored, const QByteArray &format, quint8 orientation)
+{
+    const QByteArray exif = exifOrientation(orientation);
+    if (format == "jpeg") {
+        const QByteArray payload = QByteArray("Exif\0\0", 6) + exif;
+        const int length = int(payload.size()) + 2;
+        // Just after the start-of-image marker.
+        return encoded(stored, "jpeg")
+            .insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload);
+    }
+    if (format == "png") {
+        const QByteArray chunk = QByteArray("eXIf") + exif;
+        // Just after the header chunk, which ends 33 bytes in.
+        return encoded(stored, "png")
+            .insert(33, bigEndian32(quint32(exif.size())) + chunk + bigEndian32(pngCrc(chunk)));
+    }
+    if (format == "webp") {
+        // A simple lossless WebP made extended: VP8X (EXIF flag, canvas size), its picture, EXIF.
+        const QByteArray simple = encoded(stored, "webp");
+        const QByteArray vp8x = QByteArray("VP8X") + littleEndian(10, 4) + char(0x08) + QByteArray(3, '\0')
+            + littleEndian(quint32(stored.width() - 1), 3) + littleEndian(quint32(stored.height() - 1), 3);
+        QByteArray exifChunk = QByteArray("EXIF") + littleEndian(quint32(exif.size()), 4) + exif;
+        if (exif.size() % 2)
+            exifChunk += '\0';
+        const QByteArray body = QByteArray("WEBP") + vp8x + simple.mid(12) + exifChunk;
+        return QByteArray("RIFF") + littleEndian(quint32(body.size()), 4) + body;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(orientation == 6 ? QImageIOHandler::TransformationRotate90
+                                              : QImageIOHandler::TransformationNone);
+    writer.write(stored);
+    return bytes;
+}
+
 PlacedPicture decodeBytes(QByteArray bytes, PicturePlacement placement, QString *error = nullptr)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return PictureDecoder::decode(&buffer, placement, 128, error);
+}
+
+// The bytes written to a file of that name, then read as the clock reads a listed picture.
+PlacedPicture decodeFile(const QString &name, const QByteArray &bytes, PicturePlacement placement, QString *error)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    return PictureDecoder::decode(file.fileName(), placement, 128, error);
 }
 
 // What the face shows of `picture`, placed as the clock places it: white where it shows nothing.
@@ -107,6 +150,14 @@ private slots:
     void bigPhotoShowsInEveryPlacement();
     void photoIsTurnedUpright_data();
     void photoIsTurnedUpright();
+    void drawingIsDrawnAtTheFacesResolution_data();
+    void drawingIsDrawnAtTheFacesResolution();
+    void drawingShowsItsUnitsAsPixels_data();
+    void drawingShowsItsUnitsAsPixels();
+    void animationShowsItsFirstFrame_data();
+    void animationShowsItsFirstFrame();
+    void wholeReadIsBounded_data();
+    void wholeReadIsBounded();
     void tooLargeIsRefusedWithAReason();
     void unreadableSaysWhy();
     void hostileFile_data();
@@ -119,8 +170,9 @@ void TestPictureDecoder::placesWhatShows_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<PicturePlacement>("placement");
 
-    // BMP clips and scales while decoding; PNG is read whole and reduced after.
-    for (const char *format : {"bmp", "png"}) {
+    // The program's own readers clip and scale while decoding; Qt's TIFF reader and WebP reader are
+    // not the ones that read here.
+    for (const char *format : {"bmp", "png", "tiff", "webp"}) {
         QTest::addRow("%s, top-left, smaller", format)
             << QByteArray(format) << QSize(100, 60) << PicturePlacement::TopLeft;
         QTest::addRow("%s, top-left, larger", format)
@@ -182,14 +234,18 @@ void TestPictureDecoder::bigPhotoShowsInEveryPlacement()
 
 void TestPictureDecoder::photoIsTurnedUpright_data()
 {
+    QTest::addColumn<QByteArray>("format");
     QTest::addColumn<PicturePlacement>("placement");
-    QTest::newRow("fit") << PicturePlacement::Fit;
-    QTest::newRow("top-left") << PicturePlacement::TopLeft;
-    QTest::newRow("centre") << PicturePlacement::Centre;
+    for (const char *format : {"jpeg", "png", "webp", "tiff"}) {
+        QTest::addRow("%s, fit", format) << QByteArray(format) << PicturePlacement::Fit;
+        QTest::addRow("%s, top-left", format) << QByteArray(format) << PicturePlacement::TopLeft;
+        QTest::addRow("%s, centre", format) << QByteArray(format) << PicturePlacement::Centre;
+    }
 }
 
 void TestPictureDecoder::photoIsTurnedUpright()
 {
+    QFETCH(QByteArray, format);
     QFETCH(PicturePlacement, placement);
 
     // Upright, 300 × 400: red along the top quarter, blue below. The camera stored it on its side
@@ -201,7 +257,7 @@ void TestPictureDecoder::photoIsTurnedUpright()
             upright.setPixel(x, y, qRgb(255, 0, 0));
     const QImage stored = upright.transformed(QTransform().rotate(-90));
     QCOMPARE(stored.size(), QSize(400, 300));
-    const QByteArray bytes = withOrientation(encoded(stored, "jpeg"), 6);
+    const QByteArray bytes = withOrientation(stored, format, 6);
 
     QString error;
     const PlacedPicture placed = decodeBytes(bytes, placement, &error);
@@ -215,6 +271,158 @@ void TestPictureDecoder::photoIsTurnedUpright()
         QVERIFY2(qAbs(shown.red() - wanted.red()) < 40 && qAbs(shown.blue() - wanted.blue()) < 40,
                  qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
     }
+}
+
+void TestPictureDecoder::drawingIsDrawnAtTheFacesResolution_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("1x") << 128;
+    QTest::newRow("2x") << 256;
+}
+
+void TestPictureDecoder::drawingIsDrawnAtTheFacesResolution()
+{
+    QFETCH(int, side);
+
+    // A drawing 16 units wide that calls itself 16 × 16, of one-pixel stripes at the face's
+    // resolution: drawn at the face's size they stay one device pixel wide, where a 16 × 16
+    // rendering scaled up would blur or block them.
+    QByteArray svg = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' "
+                                    "viewBox='0 0 %1 %1' shape-rendering='crispEdges'>"
+                                    "<rect width='%1' height='%1' fill='white'/>")
+                         .arg(side)
+                         .toUtf8();
+    for (int x = 0; x < side; x += 2)
+        svg += QStringLiteral("<rect x='%1' y='0' width='1' height='%2' fill='black'/>").arg(x).arg(side).toUtf8();
+    svg += "</svg>";
+
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    const PlacedPicture placed = PictureDecoder::decode(&buffer, PicturePlacement::Fit, side, &error);
+    QVERIFY2(!placed.image.isNull(), qPrintable(error));
+    QCOMPARE(placed.fullSize, QSize(16, 16));
+    QCOMPARE(placed.image.size(), QSize(side, side));
+    for (const int y : {0, side / 2, side - 1}) {
+        for (int x = 0; x < side; ++x) {
+            const QRgb wanted = x % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            QVERIFY2(placed.image.pixel(x, y) == wanted, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestPictureDecoder::drawingShowsItsUnitsAsPixels_data()
+{
+    QTest::addColumn<PicturePlacement>("placement");
+    QTest::newRow("centre") << PicturePlacement::Centre;
+    QTest::newRow("top-left") << PicturePlacement::TopLeft;
+}
+
+void TestPictureDecoder::drawingShowsItsUnitsAsPixels()
+{
+    QFETCH(PicturePlacement, placement);
+
+    // At its own size a drawing shows one unit on each device pixel, as a picture shows its
+    // pixels: what shows is what the whole drawing rendered at its own size shows there.
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'>"
+                     "<rect width='300' height='200' fill='#2040c0'/>"
+                     "<circle cx='150' cy='100' r='70' fill='#e03020'/>"
+                     "<rect x='10' y='10' width='40' height='30' fill='#20a040'/></svg>";
+    QBuffer whole(&svg);
+    whole.open(QIODevice::ReadOnly);
+    const QImage rendered = QImageReader(&whole).read().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(rendered.size(), QSize(300, 200));
+
+    QString error;
+    const PlacedPicture placed = decodeBytes(svg, placement, &error);
+    QVERIFY2(!placed.image.isNull(), qPrintable(error));
+    QCOMPARE(placed.fullSize, QSize(300, 200));
+    QCOMPARE(placed.image.size(), QSize(128, 128));
+    QCOMPARE(shownFace(placed), expectedFace(rendered, placement));
+}
+
+void TestPictureDecoder::animationShowsItsFirstFrame_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("gif") << "gif" << QStringList();
+    QTest::newRow("webp, lossy") << "webp" << QStringList{"-quality", "90"};
+    QTest::newRow("webp, lossless") << "webp" << QStringList{"-define", "webp:lossless=true"};
+}
+
+void TestPictureDecoder::animationShowsItsFirstFrame()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, options);
+
+    // Red first, then blue.
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(64, 48, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QString error;
+    const QByteArray animation = converted({red, blue}, QStringList{"-delay", "20", "--"} + options,
+                                           "animation." + suffix, &error);
+    QVERIFY2(!animation.isEmpty(), qPrintable(error));
+
+    for (const PicturePlacement placement : {PicturePlacement::Fit, PicturePlacement::TopLeft}) {
+        const PlacedPicture placed = decodeBytes(animation, placement, &error);
+        QVERIFY2(!placed.image.isNull(), qPrintable(error));
+        QCOMPARE(placed.fullSize, QSize(64, 48));
+        const QColor middle = placed.image.pixelColor(placed.image.width() / 2, placed.image.height() / 2);
+        QVERIFY2(middle.red() > 230 && middle.blue() < 30, qPrintable(middle.name()));
+    }
+}
+
+void TestPictureDecoder::wholeReadIsBounded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused"); // the format the message names; empty: it shows
+    QTest::addColumn<QString>("limit");   // the largest it names, where the format alone sets it
+
+    // Qt's TGA reader reads a picture whole: 4 bytes a pixel, 64 MiB at 4096 × 4096. It takes only
+    // TGA 2.0 files, with the footer: uncompressed true colour here, 24 bits, top row first.
+    const auto tga = [](int width, int height) {
+        QByteArray header(18, '\0');
+        header[2] = 2;
+        header[12] = char(width & 0xff);
+        header[13] = char(width >> 8);
+        header[14] = char(height & 0xff);
+        header[15] = char(height >> 8);
+        header[16] = 24;
+        header[17] = 0x20;
+        return header + QByteArray(qsizetype(width) * height * 3, '\x60') + QByteArray(8, '\0')
+            + QByteArray("TRUEVISION-XFILE.", 18);
+    };
+    QTest::newRow("TGA, 300 x 200") << "small.tga" << tga(300, 200) << QString() << QString();
+    QTest::newRow("TGA, 4096 x 4096") << "bound.tga" << tga(4096, 4096) << QString() << QString();
+    QTest::newRow("TGA, 4097 x 4096") << "over.tga" << tga(4097, 4096) << "TGA"
+                                      << "4096 × 4096";
+    // libwebp decodes a lossless picture whole inside, whatever is kept of it, and holds the file:
+    // the limit depends on the file's size too.
+    QImage flat(5000, 4000, QImage::Format_RGB32);
+    flat.fill(QColor(30, 140, 90));
+    QTest::newRow("lossless WebP, 5000 x 4000") << "over.webp" << encoded(flat, "webp", 100) << "WebP" << QString();
+    QTest::newRow("lossy WebP, 5000 x 4000") << "big.webp" << encoded(flat, "webp", 80) << QString() << QString();
+}
+
+void TestPictureDecoder::wholeReadIsBounded()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    QFETCH(QString, limit);
+
+    QString error;
+    const PlacedPicture placed = decodeFile(name, bytes, PicturePlacement::Fit, &error);
+    if (refused.isEmpty()) {
+        QVERIFY2(!placed.image.isNull(), qPrintable(error));
+        return;
+    }
+    QVERIFY(placed.image.isNull());
+    QVERIFY2(error.startsWith(refused) && error.contains(limit) && error.contains("ピクセル相当まで"),
+             qPrintable(error));
 }
 
 void TestPictureDecoder::tooLargeIsRefusedWithAReason()
@@ -286,14 +494,8 @@ void TestPictureDecoder::hostileFile()
     QFETCH(PicturePlacement, placement);
     QFETCH(bool, shown);
 
-    QTemporaryDir dir;
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-
     QString error;
-    const PlacedPicture placed = PictureDecoder::decode(file.fileName(), placement, 128, &error);
+    const PlacedPicture placed = decodeFile(name, bytes, placement, &error);
     QCOMPARE(!placed.image.isNull(), shown);
     if (!shown) {
         QVERIFY(!error.isEmpty());

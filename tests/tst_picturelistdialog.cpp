@@ -26,14 +26,29 @@ private slots:
     void okWritesTheRows();
     void cancelWritesNothing();
     void missingPictureOpensTheListOnce();
-    void pictureGoneAtDrawTimeOpensTheList();
 };
+
+// The row's path, pick button and clear button, found by their names in the form.
+static QLineEdit *path(const PictureListDialog &dialog, int row)
+{
+    return part<QLineEdit>(&dialog, qPrintable(QStringLiteral("path%1").arg(row)));
+}
+
+static QToolButton *browseButton(const PictureListDialog &dialog, int row)
+{
+    return part<QToolButton>(&dialog, qPrintable(QStringLiteral("browse%1").arg(row)));
+}
+
+static QToolButton *clearButton(const PictureListDialog &dialog, int row)
+{
+    return part<QToolButton>(&dialog, qPrintable(QStringLiteral("clear%1").arg(row)));
+}
 
 static QString rowsText(const PictureListDialog &dialog)
 {
     QStringList rows;
-    for (const QLineEdit *edit : dialog.paths)
-        rows << edit->text();
+    for (int row = 1; row <= MaxPictures; ++row)
+        rows << path(dialog, row)->text();
     return rows.join(u'|');
 }
 
@@ -71,29 +86,29 @@ void TestPictureListDialog::form()
     QCOMPARE(dialog.windowTitle(), "Graphics");
     QCOMPARE(dialog.size(), QSize(362, 247));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.ui->pictureGroup->title(), "画像ファイル");
-    QCOMPARE(dialog.ui->pictureGroup->backgroundRole(), QPalette::Light);
+    QCOMPARE(part<QGroupBox>(&dialog, "pictureGroup")->title(), "画像ファイル");
+    QCOMPARE(part<QGroupBox>(&dialog, "pictureGroup")->backgroundRole(), QPalette::Light);
     for (int row = 1; row <= MaxPictures; ++row) {
-        const QLineEdit *edit = dialog.paths[row - 1];
+        const QLineEdit *edit = path(dialog, row);
         QCOMPARE(edit->geometry(), QRect(16, 16 + 32 * (row - 1), 265, 20));
         QVERIFY(edit->isReadOnly());
         QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(dialog.browseButtons[row - 1]->geometry(), QRect(288, 13 + 32 * (row - 1), 25, 25));
-        QCOMPARE(dialog.clearButtons[row - 1]->geometry(), QRect(320, 13 + 32 * (row - 1), 25, 25));
-        QVERIFY(!dialog.browseButtons[row - 1]->icon().isNull());
-        QVERIFY(!dialog.clearButtons[row - 1]->icon().isNull());
-        QVERIFY(dialog.browseButtons[row - 1]->text().isEmpty());
+        QCOMPARE(browseButton(dialog, row)->geometry(), QRect(288, 13 + 32 * (row - 1), 25, 25));
+        QCOMPARE(clearButton(dialog, row)->geometry(), QRect(320, 13 + 32 * (row - 1), 25, 25));
+        QVERIFY(!browseButton(dialog, row)->icon().isNull());
+        QVERIFY(!clearButton(dialog, row)->icon().isNull());
+        QVERIFY(browseButton(dialog, row)->text().isEmpty());
     }
     // Every row and its buttons have names of their own for a screen reader.
     QSet<QString> names;
     for (int row = 1; row <= MaxPictures; ++row) {
-        QVERIFY(dialog.paths[row - 1]->accessibleName().contains(QString::number(row)));
-        names << dialog.paths[row - 1]->accessibleName() << dialog.browseButtons[row - 1]->accessibleName()
-              << dialog.clearButtons[row - 1]->accessibleName();
+        QVERIFY(path(dialog, row)->accessibleName().contains(QString::number(row)));
+        names << path(dialog, row)->accessibleName() << browseButton(dialog, row)->accessibleName()
+              << clearButton(dialog, row)->accessibleName();
     }
     QCOMPARE(names.size(), 3 * MaxPictures);
-    QCOMPARE(dialog.ui->okButton->text(), "OK");
-    QCOMPARE(dialog.ui->cancelButton->text(), "キャンセル");
+    QCOMPARE(part<QPushButton>(&dialog, "okButton")->text(), "OK");
+    QCOMPARE(part<QPushButton>(&dialog, "cancelButton")->text(), "キャンセル");
 }
 
 void TestPictureListDialog::filling_data()
@@ -113,7 +128,7 @@ void TestPictureListDialog::filling()
     QFETCH(QString, rows);
     ClockFixture clock;
     clock.start(stored);
-    PictureListDialog dialog(clock.settings);
+    PictureListDialog dialog(clock.settings());
     QCOMPARE(rowsText(dialog), rows);
 }
 
@@ -122,20 +137,22 @@ void TestPictureListDialog::pickWithTheChooser()
     ClockFixture clock;
     clock.start("Files=3\nFile1=/a\nFile2=/b\nFile3=/c\n");
     const QString picture = clock.makePicture("new.bmp");
-    PictureListDialog dialog(clock.settings);
+    PictureListDialog dialog(clock.settings());
     dialog.show();
 
     const ChooserAnswers chooser({picture, QString()});
-    click(dialog.ui->browse6);
+    click(part<QToolButton>(&dialog, "browse6"));
+    QTRY_COMPARE(chooser.asked.size(), 1);
     QCOMPARE(chooser.asked.value(0), pictureNameFilters());
     QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
 
     // The chooser starts from the file chosen last; cancelling it changes nothing.
-    click(dialog.ui->browse1);
+    click(part<QToolButton>(&dialog, "browse1"));
+    QTRY_COMPARE(chooser.asked.size(), 2);
     QCOMPARE(chooser.starts, (QStringList{QString(), picture}));
     QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
 
-    click(dialog.ui->clear2); // clear row 2
+    click(part<QToolButton>(&dialog, "clear2")); // clear row 2
     QCOMPARE(rowsText(dialog), "/a|/c|" + picture + "|||");
 }
 
@@ -145,7 +162,7 @@ void TestPictureListDialog::escOpensTheChooserForRowOne()
     dialog.show();
     const ChooserAnswers chooser({QString()}); // cancelled
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QCOMPARE(chooser.asked.size(), 1);
+    QTRY_COMPARE(chooser.asked.size(), 1);
     QVERIFY(dialog.isVisible());
 }
 
@@ -185,41 +202,50 @@ void TestPictureListDialog::okWritesTheRows()
     entries.replace('@', folder);
     // Every list that opens is answered: the first with OK, any other (which would be a fault) cancelled.
     int opened = 0;
+    qsizetype drawsAtOk = -1;
     const ModalAnswers<PictureListDialog> answer([&](PictureListDialog *dialog) {
         if (++opened > 1)
             return dialog->reject();
         if (clearRow)
-            click(dialog->clearButtons[clearRow - 1]);
-        click(dialog->ui->okButton);
+            click(clearButton(*dialog, clearRow));
+        click(part<QPushButton>(dialog, "okButton"));
+        drawsAtOk = clock.draws.size();
         QVERIFY(!dialog->isVisible());
     });
-    form.choosePictures();
+    chooseAndWait(form, "picturesAction");
     QCOMPARE(opened, 1);
 
-    QCOMPARE(clock.settings.pictureCount, files);
+    QCOMPARE(clock.settings().pictureCount, files);
     QStringList written;
     for (int k = 1; k <= MaxPictures; ++k)
-        written << *clock.settings.picture(k);
+        written << *clock.settings().picture(k);
     QCOMPARE(written.join(u'|'), entries);
-    QCOMPARE(clock.draws.size(), 1); // shown at once, on white when the current picture is missing
-    QCOMPARE(form.missingPrompted(), currentMissing);
-    QCOMPARE(form.clockTick().pictureNumber(), 1); // the current picture number is not the dialog's business
+    QCOMPARE(drawsAtOk, 1); // shown at once, on white when the current picture is missing
+    // The draw at the OK asked nothing: a missing current picture was just seen in the list.
+    QTest::qWait(50);
+    QCOMPARE(opened, 1);
+    // The clock stays on its picture, 1: the current picture number is not the dialog's business.
+    const bool white = currentMissing || files == 0;
+    QTRY_COMPARE(clock.face().pixel(5, 5), white ? qRgb(255, 255, 255) : QColor(Qt::blue).rgb());
 }
 
 void TestPictureListDialog::cancelWritesNothing()
 {
     ClockFixture clock;
-    ClockWindow &form = clock.start("Files=2\nFile1=/a\nFile2=/b\n");
+    clock.start("Files=2\nFile1=/a\nFile2=/b\n");
     // Picture 2 of the list is missing: the list opens, and the user cancels it.
     answerNextModal<PictureListDialog>([](PictureListDialog *dialog) {
-        click(dialog->ui->clear1);
-        click(dialog->ui->cancelButton);
+        click(part<QToolButton>(dialog, "clear1"));
+        click(part<QPushButton>(dialog, "cancelButton"));
     });
     clock.tickAt({10, 0, 1});
-    QCOMPARE(clock.settings.pictureCount, 2);
-    QCOMPARE(*clock.settings.picture(1), "/a");
-    QVERIFY(form.missingPrompted());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(clock.settings().pictureCount, 2);
+    QCOMPARE(*clock.settings().picture(1), "/a");
     QCOMPARE(clock.draws.size(), 1); // the hands, on white
+    // Asked once: the next tick asks nothing.
+    clock.tickAt({10, 0, 2});
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestPictureListDialog::missingPictureOpensTheListOnce()
@@ -227,7 +253,7 @@ void TestPictureListDialog::missingPictureOpensTheListOnce()
     ClockFixture clock;
     const QString one = clock.makePicture("one.bmp");
     const QString two = clock.makePicture("two.bmp");
-    ClockWindow &form = clock.start(
+    clock.start(
         QString("Files=3\nFile1=%1\nFile2=%2\nFile3=%3\n").arg(one, two, clock.store.path("gone.bmp")).toUtf8());
     clock.tickAt({9, 59, 58}); // a new hour: picture 2
 
@@ -244,47 +270,19 @@ void TestPictureListDialog::missingPictureOpensTheListOnce()
                  1);
         // The gone picture keeps its row. Confirmed as it is, the user has just seen it listed,
         // so the list does not open again.
-        click(dialog->ui->okButton);
+        click(part<QPushButton>(dialog, "okButton"));
     });
     clock.draws.clear();
     clock.tickAt({10, 0, 0}); // a new hour: picture 3, which is gone
 
+    QTRY_COMPARE(opened, 1);
+    QCOMPARE(shown, one + '|' + two + '|' + clock.store.path("gone.bmp") + "|||");
+    QCOMPARE(clock.settings().pictureCount, 3);
+    QVERIFY(!clock.draws.isEmpty()); // the hands, on white
+    // The next tick asks nothing either.
+    clock.tickAt({10, 0, 2});
     QTest::qWait(30);
     QCOMPARE(opened, 1);
-    QCOMPARE(shown, one + '|' + two + '|' + clock.store.path("gone.bmp") + "|||");
-    QCOMPARE(clock.settings.pictureCount, 3);
-    QVERIFY(form.missingPrompted());
-    QVERIFY(!clock.draws.isEmpty()); // the hands, on white
-}
-
-void TestPictureListDialog::pictureGoneAtDrawTimeOpensTheList()
-{
-    ClockFixture clock;
-    const QString first = clock.makePicture("first.bmp", Qt::red);
-    const QString second = clock.makePicture("second.bmp", Qt::blue);
-    ClockWindow &form = clock.start(QString("Files=2\nFile1=%1\nFile2=%2\n").arg(first, second).toUtf8());
-    QVERIFY(form.redraw());
-    // Gone after the tick looked, before the draw reads it.
-    form.clockTick().setFileCheck([](const QString &) { return true; });
-    QVERIFY(QFile::remove(second));
-
-    // First the message, then the list.
-    QStringList seen;
-    auto *watcher = new QTimer(&form);
-    QObject::connect(watcher, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            seen << box->windowTitle() + ": " + box->text();
-            box->close();
-        } else if (auto *list = qobject_cast<PictureListDialog *>(modal)) {
-            seen << list->windowTitle();
-            list->reject();
-        }
-    });
-    watcher->start(10);
-    form.showNextPicture();
-    watcher->stop();
-    QCOMPARE(seen, (QStringList{"確認: 指定されたファイルが存在しません。", "Graphics"}));
 }
 
 QTEST_MAIN(TestPictureListDialog)

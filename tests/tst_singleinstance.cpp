@@ -172,33 +172,45 @@ void TestSingleInstance::secondStartAsksTheFirstToRaise()
 void TestSingleInstance::secondStartSendsAChange_data()
 {
     QTest::addColumn<DisplayChange>("change");
+    QTest::addColumn<QString>("notSaved"); // why the clock could not save it; empty: saved
     // Size, shape, opacity, below, click-through.
-    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1};
-    QTest::newRow("click-through off alone") << DisplayChange{{}, {}, {}, {}, 0};
-    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}};
+    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1} << "";
+    QTest::newRow("click-through off alone") << DisplayChange{{}, {}, {}, {}, 0} << "";
+    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}} << "";
+    QTest::newRow("made but not saved") << DisplayChange{200, {}, {}, {}, {}}
+                                        << "設定を保存できませんでした。 /home/u/.config/Kestrune/0021.conf";
 }
 
-// A start with a change hands it to the clock that runs, which makes it and answers at once: the
-// start ends there, and the clock is not asked to come to the front.
+// A start with a change hands it to the clock that runs, which makes it and answers at once with
+// what became of it: the start ends there, and the clock is not asked to come to the front.
 void TestSingleInstance::secondStartSendsAChange()
 {
     QFETCH(DisplayChange, change);
+    QFETCH(QString, notSaved);
     QTemporaryDir folder;
     SingleInstance first(folder.path());
     QCOMPARE(first.claim(), SingleInstance::Claim::Claimed);
     QSignalSpy raise(&first, &SingleInstance::raiseRequested);
     QList<DisplayChange> received;
-    connect(&first, &SingleInstance::displayChangeRequested, this,
-            [&received](const DisplayChange &asked) { received.append(asked); });
+    first.setChangeHandler([&received, &notSaved](const DisplayChange &asked) {
+        received.append(asked);
+        // A reason of two lines, as a failed save's is, comes as one.
+        return SingleInstance::ChangeOutcome{notSaved.isEmpty(), QString(notSaved).replace(u' ', u'\n')};
+    });
 
     std::atomic<int> claim = -1;
-    QThread *second = QThread::create([&folder, &claim, change] {
-        claim = int(SingleInstance(folder.path()).claim(std::chrono::seconds(5), change));
+    QString reason;
+    QThread *second = QThread::create([&folder, &claim, &reason, change] {
+        SingleInstance instance(folder.path());
+        claim = int(instance.claim(std::chrono::seconds(5), change));
+        reason = instance.answerReason();
     });
     second->start();
     QTRY_VERIFY(second->isFinished());
     delete second;
-    QCOMPARE(SingleInstance::Claim(claim.load()), SingleInstance::Claim::OtherChanged);
+    QCOMPARE(SingleInstance::Claim(claim.load()),
+             notSaved.isEmpty() ? SingleInstance::Claim::OtherChanged : SingleInstance::Claim::OtherNotSaved);
+    QCOMPARE(reason, notSaved);
     QCOMPARE(received.size(), 1);
     QVERIFY(received.constFirst() == change);
     QCOMPARE(raise.size(), 0);

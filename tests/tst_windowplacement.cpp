@@ -117,10 +117,9 @@ void TestWindowPlacement::moveForUserIsTaken()
     const auto window = makeWindow();
     WindowPlacement placement(window.get());
     placement.place(stored);
-    // The reset place of --reset-position is the user's: stored at the next save, once.
-    placement.moveForUser(moved);
+    // The reset place of --reset-position is the user's: to be stored at once, and once.
+    QCOMPARE(placement.moveForUser(moved), std::optional<QPoint>(moved));
     QCOMPARE(window->pos(), moved);
-    QCOMPARE(placement.takeUserPlace(), std::optional<QPoint>(moved));
     QCOMPARE(placement.takeUserPlace(), std::nullopt);
 }
 

@@ -9,19 +9,20 @@
     </message>
     <message>
         <source>フォルダを作成できません。</source>
-        <translation>Can't create the folder.</translation>
+        <translation>Can&apos;t create the folder.</translation>
     </message>
 </context>
 <context>
-    <name>ClockWindow</name>
+    <name>Clock</name>
     <message>
-        <source>%1時%2分</source>
-        <translation>%1:%2</translation>
+        <source>クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次のコマンドを実行してください。
+velmora --click-through=off</source>
+        <translation>Clicks will pass through the clock, and its menu can no longer be opened. To turn this off again, run:
+velmora --click-through=off</translation>
     </message>
-    <message>
-        <source>%1秒</source>
-        <translation>:%1</translation>
-    </message>
+</context>
+<context>
+    <name>ClockMenu</name>
     <message>
         <source>針の色の変更</source>
         <translation>Hand colour…</translation>
@@ -43,6 +44,10 @@
         <translation>Options…</translation>
     </message>
     <message>
+        <source>ログイン時に起動</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
         <source>バージョン</source>
         <translation>About Velmora</translation>
     </message>
@@ -51,52 +56,23 @@
         <translation>Quit</translation>
     </message>
     <message>
-        <source>確認</source>
-        <translation>Picture missing</translation>
-    </message>
-    <message>
-        <source>指定されたファイルが存在しません。</source>
-        <translation>The chosen picture file does not exist. Choose another one.</translation>
-    </message>
-    <message>
-        <source>画像ファイルを読み込めません。
-%1
-%2</source>
-        <translation>The picture file could not be read.
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>設定を保存できませんでした。
-%1</source>
-        <translation>The settings could not be saved.
-%1</translation>
-    </message>
-    <message>
-        <source>設定ファイルが通常のファイルではないため、保存しませんでした。
-%1</source>
-        <translation>The settings file is not a regular file, so nothing was saved.
-%1</translation>
-    </message>
-    <message>
-        <source>ログイン時に起動</source>
-        <translation>Start at login</translation>
-    </message>
-    <message>
-        <source>設定ファイルが大きすぎるため、保存しませんでした。
-%1</source>
-        <translation>The settings file is too large to be this clock's, so nothing was saved.
-%1</translation>
-    </message>
-    <message>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
         <translation>The program to start at login is gone. Choose this to start this program instead.</translation>
     </message>
     <message>
-        <source>クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次のコマンドを実行してください。
-velmora --click-through=off</source>
-        <translation>Clicks will pass through the clock, and its menu can no longer be opened. To turn this off again, run:
-velmora --click-through=off</translation>
+        <source>カレンダー</source>
+        <translation>Calendar</translation>
+    </message>
+</context>
+<context>
+    <name>ClockWindow</name>
+    <message>
+        <source>%1時%2分</source>
+        <translation>%1:%2</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>:%1</translation>
     </message>
 </context>
 <context>
@@ -202,7 +178,7 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>Qt のオプションも含めた説明を表示して終了します。</source>
-        <translation>Shows this help with Qt's own options too, and exits.</translation>
+        <translation>Shows this help with Qt&apos;s own options too, and exits.</translation>
     </message>
     <message>
         <source>バージョンを表示して終了します。</source>
@@ -218,11 +194,11 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>--%1 と --%2 は同時に指定できません。</source>
-        <translation>--%1 and --%2 can't go together.</translation>
+        <translation>--%1 and --%2 can&apos;t go together.</translation>
     </message>
     <message>
         <source>時計の大きさ (%) を 100、150、200、300 のどれかにします。</source>
-        <translation>Sets the clock's size in percent: 100, 150, 200 or 300.</translation>
+        <translation>Sets the clock&apos;s size in percent: 100, 150, 200 or 300.</translation>
     </message>
     <message>
         <source>時計の形を square (四角) か round (丸) にします。</source>
@@ -230,7 +206,7 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>時計の不透明度 (%) を 20 から 100 で指定します。</source>
-        <translation>Sets the clock's opacity in percent, 20 to 100.</translation>
+        <translation>Sets the clock&apos;s opacity in percent, 20 to 100.</translation>
     </message>
     <message>
         <source>時計を他のウィンドウの下に表示するかを on か off で指定します。</source>
@@ -300,41 +276,6 @@ velmora --click-through=off</translation>
     </message>
 </context>
 <context>
-    <name>OriginalDialDialog</name>
-    <message>
-        <source>オリジナル文字盤</source>
-        <translation>Original Dial Faces</translation>
-    </message>
-    <message>
-        <source>ファイルを選択</source>
-        <translation>Load a dial face from a file</translation>
-    </message>
-    <message>
-        <source>文字盤 1</source>
-        <translation>Dial face 1</translation>
-    </message>
-    <message>
-        <source>文字盤 2</source>
-        <translation>Dial face 2</translation>
-    </message>
-    <message>
-        <source>文字盤 3</source>
-        <translation>Dial face 3</translation>
-    </message>
-    <message>
-        <source>画像ファイルの文字盤</source>
-        <translation>Dial face from a file</translation>
-    </message>
-    <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>選択ファイルの消去</source>
-        <translation>Remove the dial face from a file</translation>
-    </message>
-</context>
-<context>
     <name>HandColourDialog</name>
     <message>
         <source>針の色</source>
@@ -351,6 +292,33 @@ velmora --click-through=off</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>HeifFile</name>
+    <message>
+        <source>%1 ファイルが壊れているか、途中で切れています。</source>
+        <translation>The %1 file is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。</source>
+        <translation>The picture is too large. Pictures up to %1 pixels on a side can be read.</translation>
+    </message>
+    <message>
+        <source>この %1 ファイルの形式には対応していません。</source>
+        <translation>This kind of %1 file is not supported.</translation>
+    </message>
+    <message>
+        <source>%1 ファイルが大きすぎます（%2 MB）。読み込めるのは %3 MB までです。</source>
+        <translation>The %1 file is too large (%2 MB). Files up to %3 MB can be read.</translation>
+    </message>
+    <message>
+        <source>この %1 ファイルは動画だけで、静止画を含んでいません。</source>
+        <translation>This %1 file holds only a video, with no still picture.</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。</source>
+        <translation>The picture is too large (%1 × %2 pixels). Pictures up to %3 megapixels can be read.</translation>
     </message>
 </context>
 <context>
@@ -397,21 +365,45 @@ velmora --click-through=off</translation>
     </message>
 </context>
 <context>
+    <name>OriginalDialDialog</name>
+    <message>
+        <source>オリジナル文字盤</source>
+        <translation>Original Dial Faces</translation>
+    </message>
+    <message>
+        <source>ファイルを選択</source>
+        <translation>Load a dial face from a file</translation>
+    </message>
+    <message>
+        <source>文字盤 1</source>
+        <translation>Dial face 1</translation>
+    </message>
+    <message>
+        <source>文字盤 2</source>
+        <translation>Dial face 2</translation>
+    </message>
+    <message>
+        <source>文字盤 3</source>
+        <translation>Dial face 3</translation>
+    </message>
+    <message>
+        <source>画像ファイルの文字盤</source>
+        <translation>Dial face from a file</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>選択ファイルの消去</source>
+        <translation>Remove the dial face from a file</translation>
+    </message>
+</context>
+<context>
     <name>PictureCache</name>
     <message>
         <source>通常のファイルではありません。</source>
         <translation>It is not a regular file.</translation>
-    </message>
-</context>
-<context>
-    <name>PictureDecoder</name>
-    <message>
-        <source>画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。</source>
-        <translation>The picture is too large (%1 × %2 pixels). The clock shows pictures of up to 16384 × 16384 pixels.</translation>
-    </message>
-    <message>
-        <source>画像が空です。</source>
-        <translation>The picture is empty.</translation>
     </message>
 </context>
 <context>
@@ -427,6 +419,48 @@ velmora --click-through=off</translation>
     <message>
         <source>すべてのファイル</source>
         <translation>All files</translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecoder</name>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。</source>
+        <translation>The picture is too large (%1 × %2 pixels). The clock shows pictures of up to 16384 × 16384 pixels.</translation>
+    </message>
+    <message>
+        <source>画像が空です。</source>
+        <translation>The picture is empty.</translation>
+    </message>
+    <message>
+        <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
+        <translation>A %1 picture this large (%2 × %3 pixels) can't be read. This format is read whole, so it can be read up to the size of %4 × %4 pixels.</translation>
+    </message>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
+        <translation>The %1 picture is damaged or cut short (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>PictureKind</name>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています。</source>
+        <translation>The %1 picture is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>%1 画像を読むには %2 パッケージが必要です。</source>
+        <translation>Reading %1 pictures needs the package %2.</translation>
+    </message>
+    <message>
+        <source>%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。</source>
+        <translation>This Velmora was built without the part that reads %1 pictures (the reader on libheif).</translation>
+    </message>
+    <message>
+        <source>%1 画像を読めるパッケージはありません。PNG や JPEG に変換してください。</source>
+        <translation>No package reads %1 pictures. Please convert the picture to PNG or JPEG.</translation>
+    </message>
+    <message>
+        <source>画像の形式がわかりません。</source>
+        <translation>The picture's format is not known.</translation>
     </message>
 </context>
 <context>
@@ -513,6 +547,25 @@ velmora --click-through=off</translation>
     </message>
 </context>
 <context>
+    <name>PictureNotices</name>
+    <message>
+        <source>確認</source>
+        <translation>Picture missing</translation>
+    </message>
+    <message>
+        <source>指定されたファイルが存在しません。</source>
+        <translation>The chosen picture file does not exist. Choose another one.</translation>
+    </message>
+    <message>
+        <source>画像ファイルを読み込めません。
+%1
+%2</source>
+        <translation>The picture file could not be read.
+%1
+%2</translation>
+    </message>
+</context>
+<context>
     <name>Platform</name>
     <message>
         <source>velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。</source>
@@ -525,6 +578,27 @@ velmora --click-through=off</translation>
     <message>
         <source>velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。</source>
         <translation>velmora: showing the clock on Wayland needs the package qt6-wayland.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsKeeper</name>
+    <message>
+        <source>設定ファイルが通常のファイルではないため、保存しませんでした。
+%1</source>
+        <translation>The settings file is not a regular file, so nothing was saved.
+%1</translation>
+    </message>
+    <message>
+        <source>設定ファイルが大きすぎるため、保存しませんでした。
+%1</source>
+        <translation>The settings file is too large to be this clock&apos;s, so nothing was saved.
+%1</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした。
+%1</source>
+        <translation>The settings could not be saved.
+%1</translation>
     </message>
 </context>
 <context>
@@ -542,7 +616,7 @@ velmora --click-through=off</translation>
     <message>
         <source>設定ファイルが大きすぎるため、読み込めませんでした。
 %1</source>
-        <translation>The settings file is too large to be this clock's, so it was not read.
+        <translation>The settings file is too large to be this clock&apos;s, so it was not read.
 %1</translation>
     </message>
 </context>
@@ -550,11 +624,11 @@ velmora --click-through=off</translation>
     <name>SingleInstance</name>
     <message>
         <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation>Can't create the lock file %1 (its folder is not writable).</translation>
+        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
     </message>
     <message>
         <source>ロックファイル %1 を作成できません。</source>
-        <translation>Can't create the lock file %1.</translation>
+        <translation>Can&apos;t create the lock file %1.</translation>
     </message>
     <message>
         <source>ロックファイル %1 がフォルダーです。</source>
@@ -566,7 +640,7 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>ロックファイル %1 を読めません。</source>
-        <translation>Can't read the lock file %1.</translation>
+        <translation>Can&apos;t read the lock file %1.</translation>
     </message>
 </context>
 <context>
@@ -582,6 +656,10 @@ velmora --click-through=off</translation>
     <message>
         <source>velmora: %1 ロックを使わずに起動します。</source>
         <translation>velmora: %1 Starting without the lock.</translation>
+    </message>
+    <message>
+        <source>velmora: 時計に変更を反映しました。%1</source>
+        <translation>velmora: the clock shows the change. %1</translation>
     </message>
 </context>
 </TS>

@@ -13,15 +13,15 @@
     </message>
 </context>
 <context>
-    <name>ClockWindow</name>
+    <name>Clock</name>
     <message>
-        <source>%1時%2分</source>
+        <source>クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次のコマンドを実行してください。
+velmora --click-through=off</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1秒</source>
-        <translation type="unfinished"></translation>
-    </message>
+</context>
+<context>
+    <name>ClockMenu</name>
     <message>
         <source>針の色の変更</source>
         <translation type="unfinished"></translation>
@@ -43,6 +43,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>ログイン時に起動</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>バージョン</source>
         <translation type="unfinished"></translation>
     </message>
@@ -51,40 +55,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>確認</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>指定されたファイルが存在しません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>画像ファイルを読み込めません。
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>設定を保存できませんでした。
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>設定ファイルが通常のファイルではないため、保存しませんでした。
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ログイン時に起動</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>設定ファイルが大きすぎるため、保存しませんでした。
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ログイン時に起動するプログラムが見つかりません。選ぶと、このプログラムを起動するように直します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダー</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClockWindow</name>
+    <message>
+        <source>%1時%2分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1秒</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -209,6 +195,30 @@
         <source>--%1 と --%2 は同時に指定できません。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>時計の大きさ (%) を 100、150、200、300 のどれかにします。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計の形を square (四角) か round (丸) にします。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計の不透明度 (%) を 20 から 100 で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計を他のウィンドウの下に表示するかを on か off で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クリックが時計を通り抜けるかを on か off で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 には %2 を指定してください: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialColourDialog</name>
@@ -230,37 +240,37 @@
     </message>
 </context>
 <context>
-    <name>OriginalDialDialog</name>
+    <name>DisplayMenu</name>
     <message>
-        <source>オリジナル文字盤</source>
+        <source>表示</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ファイルを選択</source>
+        <source>大きさ</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文字盤 1</source>
+        <source>形</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文字盤 2</source>
+        <source>四角</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文字盤 3</source>
+        <source>丸</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>画像ファイルの文字盤</source>
+        <source>不透明度</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>キャンセル</source>
+        <source>他のウィンドウの下に表示</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>選択ファイルの消去</source>
+        <source>クリックを透過</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -280,6 +290,33 @@
     </message>
     <message>
         <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HeifFile</name>
+    <message>
+        <source>%1 ファイルが壊れているか、途中で切れています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます。読み込めるのは一辺 %1 ピクセルまでです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この %1 ファイルの形式には対応していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ファイルが大きすぎます（%2 MB）。読み込めるのは %3 MB までです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この %1 ファイルは動画だけで、静止画を含んでいません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。読み込めるのは %3 メガピクセルまでです。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -327,20 +364,44 @@
     </message>
 </context>
 <context>
-    <name>PictureCache</name>
+    <name>OriginalDialDialog</name>
     <message>
-        <source>通常のファイルではありません。</source>
+        <source>オリジナル文字盤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイルの文字盤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>選択ファイルの消去</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>PictureDecoder</name>
+    <name>PictureCache</name>
     <message>
-        <source>画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>画像が空です。</source>
+        <source>通常のファイルではありません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -356,6 +417,48 @@
     </message>
     <message>
         <source>すべてのファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecoder</name>
+    <message>
+        <source>画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像が空です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureKind</name>
+    <message>
+        <source>%1 画像が壊れているか、途中で切れています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読むには %2 パッケージが必要です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 画像を読めるパッケージはありません。PNG や JPEG に変換してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像の形式がわかりません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -443,6 +546,23 @@
     </message>
 </context>
 <context>
+    <name>PictureNotices</name>
+    <message>
+        <source>確認</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定されたファイルが存在しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイルを読み込めません。
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Platform</name>
     <message>
         <source>velmora: 時計を表示するディスプレイがありません（DISPLAY が設定されていません）。</source>
@@ -454,6 +574,24 @@
     </message>
     <message>
         <source>velmora: Wayland で時計を表示するには qt6-wayland パッケージが必要です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsKeeper</name>
+    <message>
+        <source>設定ファイルが通常のファイルではないため、保存しませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルが大きすぎるため、保存しませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした。
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -509,6 +647,10 @@
     </message>
     <message>
         <source>velmora: %1 ロックを使わずに起動します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: 時計に変更を反映しました。%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

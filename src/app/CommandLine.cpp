@@ -3,6 +3,7 @@
 #include "app/Autostart.h"
 #include "app/Languages.h"
 #include "app/Platform.h"
+#include "core/DisplayValues.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -16,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -68,28 +69,44 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
-// An option that changes how the clock sits on the desktop: the stored value it gives, if any.
+// An option that changes how the clock sits on the desktop: the stored value it sets, read from the
+// option's word and then held to the rule of that value, as a second start's request is.
 struct DisplayOption
 {
     QCommandLineOption option;
-    std::optional<qint32> DisplayChange::*field;
-    std::function<std::optional<qint32>(const QString &)> read;
+    const DisplayValue &value;
+    std::optional<qint32> (*read)(const QString &word);
 };
 
-std::optional<qint32> onOff(const QString &value)
+std::optional<qint32> number(const QString &word)
 {
-    if (value == u"on")
+    bool isNumber = false;
+    const int value = word.toInt(&isNumber);
+    return isNumber ? std::optional<qint32>(value) : std::nullopt;
+}
+
+std::optional<qint32> onOff(const QString &word)
+{
+    if (word == u"on")
         return 1;
-    if (value == u"off")
+    if (word == u"off")
         return 0;
     return std::nullopt;
 }
 
-std::optional<qint32> percentOf(const QString &value, qint32 least, qint32 most)
+std::optional<qint32> squareOrRound(const QString &word)
 {
-    bool number = false;
-    const int percent = value.toInt(&number);
-    return number && percent >= least && percent <= most ? std::optional<qint32>(percent) : std::nullopt;
+    if (word == u"square")
+        return 0;
+    if (word == u"round")
+        return 1;
+    return std::nullopt;
+}
+
+const DisplayValue &displayValue(std::string_view name)
+{
+    return *std::find_if(DisplayValues.begin(), DisplayValues.end(),
+                         [name](const DisplayValue &value) { return value.name == name; });
 }
 
 QList<DisplayOption> displayOptions()
@@ -100,28 +117,15 @@ QList<DisplayOption> displayOptions()
     return {
         {option("size", CommandLine::tr("時計の大きさ (%) を 100、150、200、300 のどれかにします。"),
                 "100|150|200|300"),
-         &DisplayChange::sizePercent,
-         [](const QString &value) -> std::optional<qint32> {
-             const std::optional<qint32> size = percentOf(value, Settings::Sizes.front(), Settings::Sizes.back());
-             const auto &sizes = Settings::Sizes;
-             return size && std::find(sizes.begin(), sizes.end(), *size) != sizes.end() ? size : std::nullopt;
-         }},
+         displayValue("Size"), number},
         {option("shape", CommandLine::tr("時計の形を square (四角) か round (丸) にします。"), "square|round"),
-         &DisplayChange::shape,
-         [](const QString &value) -> std::optional<qint32> {
-             if (value == u"square")
-                 return 0;
-             if (value == u"round")
-                 return 1;
-             return std::nullopt;
-         }},
+         displayValue("Shape"), squareOrRound},
         {option("opacity", CommandLine::tr("時計の不透明度 (%) を 20 から 100 で指定します。"), "20-100"),
-         &DisplayChange::opacityPercent,
-         [](const QString &value) { return percentOf(value, Settings::LeastOpacity, 100); }},
+         displayValue("Opacity"), number},
         {option("below", CommandLine::tr("時計を他のウィンドウの下に表示するかを on か off で指定します。"), "on|off"),
-         &DisplayChange::below, onOff},
+         displayValue("Below"), onOff},
         {option("click-through", CommandLine::tr("クリックが時計を通り抜けるかを on か off で指定します。"), "on|off"),
-         &DisplayChange::clickThrough, onOff},
+         displayValue("ClickThrough"), onOff},
     };
 }
 
@@ -216,9 +220,9 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         const QString name = option.option.names().constFirst();
         const QString value = parser.value(option.option);
         const std::optional<qint32> read = option.read(value);
-        if (!read)
+        if (!read || !option.value.accepts(*read))
             return badArguments(tr("--%1 には %2 を指定してください: %3").arg(name, option.option.valueName(), value));
-        m_displayChange.*option.field = *read;
+        m_displayChange.*option.value.change = *read;
     }
     m_resetPosition = parser.isSet(resetPosition);
     DisplayCheck check = checkDisplay(QProcessEnvironment::systemEnvironment(), parser.value(platform),

@@ -18,13 +18,14 @@ constexpr char ResetPosition[] = "reset-position\n";
 constexpr char Shown[] = "shown\n";
 constexpr char Hidden[] = "hidden\n";
 constexpr char Changed[] = "changed\n";
+constexpr QByteArrayView NotSaved = "not saved: ";
 // A request is a few dozen bytes; a client that sends more, or no line, is no later start.
 constexpr qint64 MaxRequestBytes = 1024;
 
 // Sends `request` to a clock listening at `socketPath`. Its answer, or nothing when no clock
-// answers within `wait`.
+// answers within `wait`; `reason` gets what the answer says beside it.
 std::optional<SingleInstance::Claim> askRunningClock(const QString &socketPath, std::chrono::milliseconds wait,
-                                                     const QByteArray &request)
+                                                     const QByteArray &request, QString *reason)
 {
     const QDeadlineTimer deadline(wait);
     QLocalSocket socket;
@@ -43,6 +44,10 @@ std::optional<SingleInstance::Claim> askRunningClock(const QString &socketPath, 
         return SingleInstance::Claim::OtherNotRaised;
     if (answer == Changed)
         return SingleInstance::Claim::OtherChanged;
+    if (answer.startsWith(NotSaved) && answer.endsWith('\n')) {
+        *reason = QString::fromUtf8(answer.sliced(NotSaved.size()).chopped(1));
+        return SingleInstance::Claim::OtherNotSaved;
+    }
     return std::nullopt;
 }
 
@@ -83,8 +88,14 @@ void SingleInstance::readRequest(QLocalSocket *socket)
     }
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     if (request.startsWith(Change)) {
-        emit displayChangeRequested(DisplayChange::fromText(QByteArrayView(request).sliced(Change.size()).trimmed()));
-        socket->write(Changed);
+        // Answered at once, with the truth: whatever the clock then shows the user (a warning of a
+        // save that failed) does not hold the start up.
+        const DisplayChange change = DisplayChange::fromText(QByteArrayView(request).sliced(Change.size()).trimmed());
+        const ChangeOutcome outcome = m_changeHandler ? m_changeHandler(change) : ChangeOutcome{};
+        if (outcome.saved)
+            socket->write(Changed);
+        else
+            socket->write(NotSaved.toByteArray() + outcome.reason.simplified().toUtf8() + '\n');
         socket->flush();
         socket->disconnectFromServer();
         return;
@@ -101,7 +112,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
     // listens, the socket refuses at once.
     const QByteArray request = (m_askToResetPosition ? QByteArray(ResetPosition) : QByteArray())
         + (change.isEmpty() ? QByteArray(Raise) : Change.toByteArray() + change.toText() + '\n');
-    if (const std::optional<Claim> answer = askRunningClock(m_socketPath, answerWait, request)) {
+    if (const std::optional<Claim> answer = askRunningClock(m_socketPath, answerWait, request, &m_answerReason)) {
         if (locked)
             m_lock.unlock();
         return *answer;

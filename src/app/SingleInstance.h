@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 class QLocalSocket;
 
@@ -30,7 +31,18 @@ public:
         OtherRaised,    // another clock answered that it is at the front now
         OtherNotRaised, // another clock answered, but could not bring itself to the front
         OtherChanged,   // another clock answered that it has made the change asked for
+        OtherNotSaved,  // another clock made the change but could not save it (answerReason())
     };
+
+    // What became of a change that a later start asked for, as the clock answers it.
+    struct ChangeOutcome
+    {
+        bool saved = true;
+        QString reason; // why it was not saved, when it was not
+    };
+    // Makes a change that a later start asks for; the start is answered with what it returns, at
+    // once.
+    using ChangeHandler = std::function<ChangeOutcome(const DisplayChange &change)>;
 
     // `folder`: where the lock and the socket live (the runtime folder).
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
@@ -44,6 +56,10 @@ public:
     Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(5), const DisplayChange &change = {});
     // Why the lock was not used, in one line (after Claim::Unlocked).
     QString lockProblem() const { return m_lockProblem; }
+    // What the other clock said of the change, in one line (after Claim::OtherNotSaved).
+    QString answerReason() const { return m_answerReason; }
+
+    void setChangeHandler(ChangeHandler handler) { m_changeHandler = std::move(handler); }
 
     // Answers every start that has asked to see the clock and is waiting: `shown` says whether
     // the clock is now mapped and raised.
@@ -56,8 +72,6 @@ signals:
     void raiseRequested();
     // A later start given --reset-position asks the clock to go back to its reset place.
     void resetPositionRequested();
-    // A later start asks the clock to make a change; it is answered once the handlers return.
-    void displayChangeRequested(const DisplayChange &change);
 
 private:
     void listen();
@@ -69,6 +83,8 @@ private:
     QLocalServer m_server;
     QString m_socketPath;
     QString m_lockProblem;
+    QString m_answerReason;
+    ChangeHandler m_changeHandler;
     QList<QPointer<QLocalSocket>> m_waiting;
     bool m_askToResetPosition = false;
 };

@@ -1,11 +1,12 @@
 #include "BmpDecoder.h"
 
+#include "imageio/SampleGrid.h"
+
 #include <QIODevice>
 #include <QImageIOHandler>
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 
 namespace {
 
@@ -43,46 +44,20 @@ quint32 pixelValue(const uchar *p, int bytesPerPixel)
     return value;
 }
 
-// The source positions QImage::scaled(..., Qt::FastTransformation) takes along one axis. They are
-// read off a strip whose pixels hold their own positions, scaled by Qt itself, so that they match
-// Qt's choice exactly, rounding included. Rows and columns are independent in that scaling.
-std::vector<int> samplePositions(int first, int count, int samples)
-{
-    std::vector<int> positions(samples);
-    if (samples == count) {
-        std::iota(positions.begin(), positions.end(), first);
-        return positions;
-    }
-    QImage strip(count, 1, QImage::Format_RGB32);
-    if (strip.isNull())
-        return {};
-    auto *source = reinterpret_cast<quint32 *>(strip.scanLine(0));
-    for (int i = 0; i < count; ++i)
-        source[i] = 0xff000000u | quint32(i);
-    const QImage scaled = strip.scaled(samples, 1, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (scaled.width() != samples)
-        return {};
-    const auto *picked = reinterpret_cast<const quint32 *>(scaled.constScanLine(0));
-    for (int i = 0; i < samples; ++i)
-        positions[i] = first + int(picked[i] & 0xffffff);
-    return positions;
-}
-
 } // namespace
 
 BmpDecoder::BmpDecoder(QIODevice *device, bool packedDib)
-    : m_device(device)
+    : SampledDecoder(device)
     , m_packedDib(packedDib)
 {}
 
-bool BmpDecoder::readHeader()
+bool BmpDecoder::parseHeader()
 {
-    if (m_headerState == 0) {
-        m_start = m_device->pos();
-        m_headerState = BmpHeader::read(m_device, m_packedDib, &m_header, &m_error) ? 1 : -1;
-        m_position = m_header.headerBytes;
-    }
-    return m_headerState == 1;
+    m_start = device()->pos();
+    QString error;
+    const bool read = BmpHeader::read(device(), m_packedDib, &m_header, &error);
+    m_position = m_header.headerBytes;
+    return read ? true : fail(error);
 }
 
 QImage::Format BmpDecoder::imageFormat() const
@@ -90,13 +65,7 @@ QImage::Format BmpDecoder::imageFormat() const
     return m_header.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
 }
 
-bool BmpDecoder::fail(const QString &why)
-{
-    m_error = why;
-    return false;
-}
-
-bool BmpDecoder::checkClaim()
+bool BmpDecoder::checkBeforeDecode()
 {
     const BmpHeader &h = m_header;
     if (h.width > MaxSide || h.height > MaxSide)
@@ -104,9 +73,9 @@ bool BmpDecoder::checkClaim()
                         .arg(h.width)
                         .arg(h.height)
                         .arg(MaxSide));
-    if (h.isRle() || m_device->isSequential())
+    if (h.isRle() || device()->isSequential())
         return true;
-    const qint64 held = qMax<qint64>(0, m_device->size() - m_start - h.dataOffset);
+    const qint64 held = qMax<qint64>(0, device()->size() - m_start - h.dataOffset);
     if (h.bytesPerRow() * h.height > MaxClaimPerByteHeld * held + ClaimAllowance)
         return fail(QStringLiteral("the BMP claims %1 x %2 pixels but holds only %3 bytes of them")
                         .arg(h.width)
@@ -115,26 +84,11 @@ bool BmpDecoder::checkClaim()
     return true;
 }
 
-bool BmpDecoder::read(QImage *image)
+bool BmpDecoder::decode(const SampleGrid &grid, QImage *image)
 {
-    if (!readHeader() || !checkClaim())
-        return false;
     const BmpHeader &h = m_header;
-    QRect source(0, 0, h.width, h.height);
-    if (m_clipRect.isValid())
-        source &= m_clipRect;
-    if (source.isEmpty())
-        return fail(QStringLiteral("the clip rectangle lies outside the picture"));
-    const QSize size = m_scaledSize.isValid() ? m_scaledSize : source.size();
-    if (size.isEmpty())
-        return fail(QStringLiteral("nothing to read at %1 x %2").arg(size.width()).arg(size.height()));
-    if (!QImageIOHandler::allocateImage(size, imageFormat(), image))
-        return fail(
-            QStringLiteral("a %1 x %2 image is over the allocation limit").arg(size.width()).arg(size.height()));
-    m_columns = samplePositions(source.x(), source.width(), size.width());
-    const std::vector<RowRun> runs = rowRuns(source, size.height());
-    if (m_columns.empty() || runs.empty())
-        return fail(QStringLiteral("out of memory"));
+    m_columns = grid.columns();
+    const std::vector<RowRun> runs = rowRuns(grid.rows());
     image->fill(White);
 
     m_alphaSeen = false;
@@ -155,9 +109,8 @@ bool BmpDecoder::read(QImage *image)
     return true;
 }
 
-std::vector<BmpDecoder::RowRun> BmpDecoder::rowRuns(const QRect &source, int lines) const
+std::vector<BmpDecoder::RowRun> BmpDecoder::rowRuns(const std::vector<int> &rows) const
 {
-    const std::vector<int> rows = samplePositions(source.y(), source.height(), lines);
     std::vector<RowRun> runs;
     for (int line = 0; line < int(rows.size()); ++line) {
         const int fileRow = m_header.topDown ? rows[line] : m_header.height - 1 - rows[line];
@@ -333,7 +286,7 @@ bool BmpDecoder::fileHasAlpha(bool everyRowRead)
     // and none repeats.
     const bool everyColumnRead = int(m_columns.size()) == h.width
         && std::adjacent_find(m_columns.begin(), m_columns.end()) == m_columns.end();
-    if (m_alphaSeen || (everyRowRead && everyColumnRead) || m_device->isSequential())
+    if (m_alphaSeen || (everyRowRead && everyColumnRead) || device()->isSequential())
         return m_alphaSeen;
     // Only some pixels were decoded and their alpha was all zero: the rest of the file decides.
     const int bytesPerPixel = h.bitsPerPixel / 8;
@@ -361,14 +314,14 @@ bool BmpDecoder::seekTo(qint64 offset)
     m_bufferPosition = 0;
     if (offset == m_position)
         return true;
-    if (m_device->isSequential()) {
+    if (device()->isSequential()) {
         if (offset < m_position)
             return false;
-        const qint64 skipped = m_device->skip(offset - m_position);
+        const qint64 skipped = device()->skip(offset - m_position);
         m_position += qMax<qint64>(0, skipped);
         return m_position == offset;
     }
-    if (m_start + offset > m_device->size() || !m_device->seek(m_start + offset))
+    if (m_start + offset > device()->size() || !device()->seek(m_start + offset))
         return false;
     m_position = offset;
     return true;
@@ -378,7 +331,7 @@ qint64 BmpDecoder::readFully(char *data, qint64 size)
 {
     qint64 done = 0;
     while (done < size) {
-        const qint64 got = m_device->read(data + done, size - done);
+        const qint64 got = device()->read(data + done, size - done);
         if (got <= 0)
             break;
         done += got;
@@ -390,7 +343,7 @@ qint64 BmpDecoder::readFully(char *data, qint64 size)
 int BmpDecoder::nextByte()
 {
     if (m_bufferPosition == m_buffer.size()) {
-        m_buffer = m_device->read(1 << 16);
+        m_buffer = device()->read(1 << 16);
         m_bufferPosition = 0;
         m_position += m_buffer.size();
         if (m_buffer.isEmpty())

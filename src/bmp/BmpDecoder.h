@@ -2,6 +2,8 @@
 
 #include "BmpHeader.h"
 
+#include "imageio/SampledDecoder.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -16,7 +18,7 @@ class QIODevice;
 //
 // Whatever the file leaves out (pixels that RLE escapes jump over, rows past a truncation)
 // comes out white. A file with no usable header fails with a reason in errorString().
-class BmpDecoder
+class BmpDecoder : public SampledDecoder
 {
 public:
     // A side longer than this is refused before anything is allocated.
@@ -28,19 +30,15 @@ public:
 
     BmpDecoder(QIODevice *device, bool packedDib);
 
-    bool readHeader();
-    bool hasHeader() const { return m_headerState == 1; }
-    QIODevice *device() const { return m_device; }
     const BmpHeader &header() const { return m_header; }
-    QImage::Format imageFormat() const;
+    QSize size() const override { return {m_header.width, m_header.height}; }
+    QImage::Format imageFormat() const override;
 
-    // As QImageReader defines them: the clip rectangle is cut from the picture first, and the
-    // result is scaled to the scaled size.
-    void setClipRect(const QRect &rect) { m_clipRect = rect; }
-    void setScaledSize(const QSize &size) { m_scaledSize = size; }
-
-    bool read(QImage *image);
-    QString errorString() const { return m_error; }
+protected:
+    bool parseHeader() override;
+    // Refuses a picture larger than the reader takes, or than the file can hold.
+    bool checkBeforeDecode() override;
+    bool decode(const SampleGrid &grid, QImage *image) override;
 
 private:
     // Source rows in file order, each with the run of image rows that show it.
@@ -51,9 +49,7 @@ private:
         int lastLine;
     };
 
-    bool fail(const QString &why);
-    bool checkClaim();
-    std::vector<RowRun> rowRuns(const QRect &source, int lines) const;
+    std::vector<RowRun> rowRuns(const std::vector<int> &rows) const;
     void readUncompressed(const std::vector<RowRun> &runs, QImage *image);
     void readRle(const std::vector<RowRun> &runs, QImage *image);
     void convertPixels(const uchar *data, qint64 firstByte, int count, QRgb *line);
@@ -63,15 +59,10 @@ private:
     qint64 readFully(char *data, qint64 size);
     int nextByte();
 
-    QIODevice *m_device;
     bool m_packedDib;
     qint64 m_start = 0;
     qint64 m_position = 0;
-    int m_headerState = 0;
     BmpHeader m_header;
-    QRect m_clipRect;
-    QSize m_scaledSize;
-    QString m_error;
     // For each column of the image made, the source column it shows.
     std::vector<int> m_columns;
     bool m_alphaSeen = false;

@@ -3,9 +3,7 @@
 #include "BmpHandler.h"
 #include "BmpHeader.h"
 
-#include <QPluginLoader>
-
-#include <algorithm>
+#include "imageio/ImportStaticPlugin.h"
 
 // Made by moc for a static plugin.
 extern const QStaticPlugin qt_static_plugin_BmpPlugin();
@@ -30,15 +28,8 @@ QImageIOHandler *BmpPlugin::create(QIODevice *device, const QByteArray &format) 
 
 void importBmpPlugin()
 {
-    // CMake links the plugin's own importer into programs that link the plugin; this covers
-    // the builds where it did not, without registering the plugin twice.
     static const bool imported = [] {
-        const QList<QStaticPlugin> plugins = QPluginLoader::staticPlugins();
-        const bool present = std::any_of(plugins.begin(), plugins.end(), [](const QStaticPlugin &plugin) {
-            return plugin.metaData().value(QLatin1String("className")).toString() == QLatin1String("BmpPlugin");
-        });
-        if (!present)
-            qRegisterStaticPluginFunction(qt_static_plugin_BmpPlugin());
+        importStaticPlugin(QLatin1StringView("BmpPlugin"), qt_static_plugin_BmpPlugin);
         return true;
     }();
     Q_UNUSED(imported);

@@ -1,26 +1,7 @@
 #include "core/DisplayChange.h"
 
+#include "core/DisplayValues.h"
 #include "core/SettingsStore.h"
-
-#include <array>
-
-namespace {
-
-struct ChangeField
-{
-    const char *name; // as stored in [Display]
-    std::optional<qint32> DisplayChange::*value;
-};
-
-constexpr std::array<ChangeField, 5> changeFields{{
-    {"Size", &DisplayChange::sizePercent},
-    {"Shape", &DisplayChange::shape},
-    {"Opacity", &DisplayChange::opacityPercent},
-    {"Below", &DisplayChange::below},
-    {"ClickThrough", &DisplayChange::clickThrough},
-}};
-
-} // namespace
 
 bool DisplayChange::isEmpty() const
 {
@@ -29,24 +10,20 @@ bool DisplayChange::isEmpty() const
 
 void DisplayChange::applyTo(Settings &settings) const
 {
-    if (sizePercent)
-        settings.sizePercent = *sizePercent;
-    if (shape)
-        settings.shape = *shape;
-    if (opacityPercent)
-        settings.opacityPercent = *opacityPercent;
+    for (const DisplayValue &value : DisplayValues) {
+        if (const std::optional<qint32> &asked = this->*value.change)
+            settings.*value.setting = *asked;
+    }
     if (below)
         settings.setBelow(*below == 1);
-    if (clickThrough)
-        settings.clickThrough = *clickThrough;
 }
 
 QByteArray DisplayChange::toText() const
 {
     QByteArrayList words;
-    for (const ChangeField &field : changeFields) {
-        if (const std::optional<qint32> &value = this->*field.value)
-            words << QByteArray(field.name) + '=' + QByteArray::number(*value);
+    for (const DisplayValue &value : DisplayValues) {
+        if (const std::optional<qint32> &asked = this->*value.change)
+            words << QByteArray(value.name) + '=' + QByteArray::number(*asked);
     }
     return words.join(' ');
 }
@@ -60,9 +37,9 @@ DisplayChange DisplayChange::fromText(QByteArrayView text)
             continue;
         const QByteArray name = word.first(equals);
         const std::optional<qint32> value = parseStoredInteger(QString::fromLatin1(word.sliced(equals + 1)));
-        for (const ChangeField &field : changeFields) {
+        for (const DisplayValue &field : DisplayValues) {
             if (name == field.name && value)
-                change.*field.value = *value;
+                change.*field.change = *value;
         }
     }
     return change;

@@ -79,15 +79,16 @@ const PlacedPicture &FaceComposer::currentPicture(const QString &path, PicturePl
 }
 
 FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber,
-                                        bool pictureThere, qreal ratio)
+                                        qreal ratio)
 {
     // A picture that is missing or can't be read leaves the face white, and the hands still show.
     Result result;
     const PlacedPicture *picture = &none;
     if (settings.pictureCount != 0) {
-        if (pictureThere) {
-            picture = &currentPicture(*settings.picture(pictureNumber), ClockRenderer::placement(settings),
-                                      ClockRenderer::deviceSide(ratio), result);
+        const QString *path = settings.picture(pictureNumber);
+        if (path && !path->isEmpty() && m_files.isFile(*path)) {
+            picture = &currentPicture(*path, ClockRenderer::placement(settings), ClockRenderer::deviceSide(ratio),
+                                      result);
         } else {
             result.picture = Picture::Missing;
         }

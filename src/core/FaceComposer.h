@@ -23,8 +23,8 @@ public:
     enum class Picture {
         NoneListed, // the face is white by design
         Shown,      // the picture, or the one shown before while it is read
-        Missing,    // the tick knows the file is not there: the face is white
-        Vanished,   // the tick saw the file, which has gone since: the picture shown before stays
+        Missing,    // the file is not there: the face is white
+        Vanished,   // the file was there when looked at, and gone when read: the picture shown before stays
         Unreadable, // the face is white; file and reason say which version and why
     };
     struct Result
@@ -38,9 +38,8 @@ public:
     explicit FaceComposer(QObject *parent = nullptr);
 
     // Draws the face for `time` at `ratio` device pixels to a logical pixel, with picture
-    // `pictureNumber` of the list; `pictureThere` is what the tick knows of that file.
-    Result draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber, bool pictureThere,
-                qreal ratio);
+    // `pictureNumber` of the list.
+    Result draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber, qreal ratio);
     const QImage &face() const { return m_face.image(); }
 
     // The dials of marks, then the user's own (the built-in ones are read at the first call).
@@ -50,9 +49,8 @@ public:
     // regular file: a FIFO, a device or a folder counts as missing, since opening one could block.
     bool loadUserDial(const QString &file, qint32 mask);
 
+    // What is known of the picture files: whether each is there, and which version.
     PictureFiles &pictureFiles() { return m_files; }
-    // Pictures decoded on the calling thread, for tests that draw and look at once.
-    void setBlockingDecoding(bool blocking) { m_picture.setBlocking(blocking); }
 
 signals:
     // A picture read off the GUI thread is there, or could not be read: draw again.

@@ -50,10 +50,6 @@ PictureCache::State PictureCache::request(const FileIdentity &file, PicturePlace
         return State::Failed;
     if (key.file == m_gone)
         return State::Gone;
-    if (m_blocking) {
-        take(key, decode(key));
-        return m_shown == key ? State::Ready : key.file == m_gone ? State::Gone : State::Failed;
-    }
     if (m_decoding == key)
         return State::Decoding;
     if (m_decoding)

@@ -29,9 +29,6 @@ public:
     // A decode stuck on a file system that no longer answers is left behind, not waited for.
     ~PictureCache() override;
 
-    // Decoding on the calling thread, for tests that draw and look at once.
-    void setBlocking(bool blocking) { m_blocking = blocking; }
-
     // `file` is the version of `path` known now; `side` is the face's side in device pixels, so a
     // picture is read again for a screen of another device-pixel ratio.
     State request(const FileIdentity &file, PicturePlacement placement, int side);
@@ -66,7 +63,6 @@ private:
     void start(const Key &key);
     void finished();
 
-    bool m_blocking = false;
     QThreadPool *m_pool = nullptr; // the clock's own, so that the application's end never waits on it
     PlacedPicture m_picture;
     std::optional<FileIdentity> m_gone; // the version last found not there

@@ -1,10 +1,14 @@
 #include "core/PictureDecoder.h"
 
+#include "core/PictureKind.h"
+#include "core/PictureSource.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
+
+#include <cmath>
 
 namespace {
 
@@ -56,6 +60,14 @@ QString tr(const char *text)
     return QCoreApplication::translate("PictureDecoder", text);
 }
 
+// The bytes a pixel takes in an image of `format`; four where the reader does not say.
+qint64 bytesPerPixel(QImage::Format format)
+{
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return 4;
+    return qMax(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+}
+
 } // namespace
 
 namespace PictureDecoder {
@@ -78,15 +90,27 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
             *error = why;
         return PlacedPicture{};
     };
+    const auto *file = qobject_cast<const QFile *>(device);
+    const QString fileName = file ? file->fileName() : QString();
+    const auto kindName = [&](const QByteArray &format) {
+        const QString name = PictureKind::recognise(device, fileName).name;
+        return name.isEmpty() ? QString::fromLatin1(format).toUpper() : name;
+    };
 
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    const QSize fileSize = reader.size();
-    const QImageIOHandler::Transformations orientation = reader.transformation();
+    PictureSource source(device);
+    if (!source.canRead())
+        return fail(PictureKind::recognise(device, fileName).unreadableMessage());
+    const QByteArray format = source.format();
+    const QString name = kindName(format);
+    const QSize fileSize = source.size();
+    const QImageIOHandler::Transformations orientation = source.transformation();
     const QTransform upright = uprightTransform(orientation, fileSize);
     const QSize uprightSize = fileSize.isValid() ? upright.mapRect(QRect(QPoint(), fileSize)).size() : QSize();
+    const qint64 pixels = fileSize.isValid() ? qint64(fileSize.width()) * fileSize.height() : 0;
+    // A drawing is drawn at the size it shows, whatever size it gives itself.
+    const bool drawing = format == "svg" || format == "svgz";
 
-    if (fileSize.isValid() && qint64(fileSize.width()) * fileSize.height() > MaxPixels)
+    if (!drawing && pixels > MaxPixels)
         return fail(tr("画像が大きすぎます（%1 × %2 ピクセル）。表示できるのは 16384 × 16384 ピクセルまでです。")
                         .arg(fileSize.width())
                         .arg(fileSize.height()));
@@ -95,40 +119,44 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
     result.fullSize = uprightSize;
     result.side = side;
     bool reduced = false; // whether the reader gives only what shows
-    QRect shownUpright;
     if (placement == PicturePlacement::Fit) {
-        // Only formats that decode less when asked for less; others (PNG, for one) would read the
-        // whole picture and smooth it, where the face drops or repeats whole rows and columns.
-        static const QList<QByteArray> reducing = {"jpeg", "jpg", "bmp", "dib"};
-        if (reducing.contains(reader.format()) && reader.supportsOption(QImageIOHandler::ScaledSize)
+        // The program's own readers keep whole rows and columns as the face's squeeze does; JPEG
+        // is reduced in the decoder's own way; a drawing is drawn at the face's size. Others (Qt's
+        // TGA, for one) would read the whole picture and smooth it.
+        static const QList<QByteArray> reducing = {"jpeg", "jpg", "svg", "svgz"};
+        if ((source.isOwn() || reducing.contains(format)) && source.supportsOption(QImageIOHandler::ScaledSize)
             && fileSize.isValid()) {
             // Squeezed in the file's own orientation: a square turns into the same square.
-            reader.setScaledSize(QSize(side, side));
+            source.setScaledSize(QSize(side, side));
             reduced = true;
         }
-    } else if (reader.supportsOption(QImageIOHandler::ClipRect) && fileSize.isValid()) {
+    } else if (source.supportsOption(QImageIOHandler::ClipRect) && fileSize.isValid()) {
+        // A drawing shows one of its units on each device pixel, as a picture shows its pixels.
         const auto [shown, at] = visiblePart(uprightSize, placement, side);
         if (shown.isEmpty())
             return fail(tr("画像が空です。"));
-        shownUpright = shown;
         result.at = at;
-        reader.setClipRect(upright.inverted().mapRect(shown));
+        source.setClipRect(upright.inverted().mapRect(shown));
         reduced = true;
     }
-    if (!reduced && fileSize.isValid()) {
-        // Read whole for the moment, up to the bound above. Qt's allocation limit is the whole
-        // process's, not this reader's, and pictures are read on other threads too: it is raised
-        // once to what the bound needs, never changed around a read.
-        [[maybe_unused]] static const bool raised = [] {
-            const qint64 megabytes = MaxPixels * 4 / (1024 * 1024) + 1;
-            QImageReader::setAllocationLimit(int(qMax<qint64>(megabytes, QImageReader::allocationLimit())));
-            return true;
-        }();
+    // What is read whole, by Qt's reader or inside the library under the program's own, is
+    // bounded so that the read stays in little memory.
+    const qint64 wholeBytes = qMax(source.wholeDecodeBytes(),
+                                   reduced ? 0 : pixels * bytesPerPixel(source.imageFormat()));
+    if (wholeBytes > WholeReadBytes) {
+        const qint64 perPixel = qMax<qint64>(1, wholeBytes / qMax<qint64>(1, pixels));
+        const int limitSide = int(std::sqrt(double(WholeReadBytes) / double(perPixel)));
+        return fail(tr("%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、"
+                       "%4 × %4 ピクセル相当までです。")
+                        .arg(name)
+                        .arg(fileSize.width())
+                        .arg(fileSize.height())
+                        .arg(limitSide));
     }
 
-    QImage image = reader.read();
+    QImage image = source.read();
     if (image.isNull())
-        return fail(reader.errorString());
+        return fail(tr("%1 画像が壊れているか、途中で切れています（%2）。").arg(name, source.errorString()));
 
     if (placement == PicturePlacement::Fit) {
         if (image.size() != QSize(side, side))

@@ -25,15 +25,20 @@ struct PlacedPicture
 
 namespace PictureDecoder {
 
-// The largest picture read, in pixels: 16384 × 16384. A format that can only be read whole needs up
-// to four bytes a pixel of memory for the moment of the read.
+// The largest picture read, in pixels: 16384 × 16384.
 inline constexpr qint64 MaxPixels = qint64(16384) * 16384;
+// The most memory a picture may take while it is read whole, by a format that can neither scale
+// nor clip while decoding (Qt's TGA or PPM reader, say) or inside a library that decodes the whole
+// picture whatever is kept of it (lossless WebP): such a picture is refused above it, with a
+// message, so that reading any picture stays within about 100 MB.
+inline constexpr qint64 WholeReadBytes = qint64(64) * 1024 * 1024;
 
 // Reads only what a face of `side` device pixels shows of the picture: scaled while decoding where
 // the format can (fit), or only the rectangle that shows (centre, top-left). At a device-pixel
 // ratio of 2 the side is 256: the picture is read at the screen's own resolution. A photo's
-// orientation is applied. Formats that can do neither are read whole for the moment and reduced at
-// once.
+// orientation is applied; of an animation, the first frame shows; a drawing (SVG) is drawn at the
+// size it shows. Formats that can do neither are read whole for the moment, up to WholeReadBytes,
+// and reduced at once.
 // On failure the image is null and `error` says why.
 PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QString *error = nullptr);
 PlacedPicture decode(const QString &path, PicturePlacement placement, int side, QString *error = nullptr);

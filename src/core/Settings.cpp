@@ -66,14 +66,19 @@ void Settings::setBelow(bool on)
         stayOnTop = 0;
 }
 
+bool Settings::isSize(qint32 percent)
+{
+    return std::find(Sizes.begin(), Sizes.end(), percent) != Sizes.end();
+}
+
 qint32 Settings::shownSizePercent() const
 {
-    return std::find(Sizes.begin(), Sizes.end(), sizePercent) != Sizes.end() ? sizePercent : Sizes.front();
+    return isSize(sizePercent) ? sizePercent : Sizes.front();
 }
 
 qint32 Settings::shownOpacityPercent() const
 {
-    return opacityPercent >= LeastOpacity && opacityPercent <= 100 ? opacityPercent : 100;
+    return isOpacity(opacityPercent) ? opacityPercent : 100;
 }
 
 int Settings::windowSide() const

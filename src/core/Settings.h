@@ -57,9 +57,15 @@ struct Settings
     static constexpr std::array<qint32, 4> Opacities{100, 80, 60, 40}; // what the menu offers
     static constexpr qint32 LeastOpacity = 20;
 
+    // The values the clock offers, and takes from the command line and a second start.
+    static bool isSize(qint32 percent);
+    static bool isOpacity(qint32 percent) { return percent >= LeastOpacity && percent <= 100; }
+    static bool isOnOff(qint32 value) { return value == 0 || value == 1; }
+
     qint32 shownSizePercent() const;
     bool isRound() const { return shape == 1; }
     qint32 shownOpacityPercent() const;
+    bool isStayOnTop() const { return stayOnTop != 0; }
     // Stay-on-top wins when a store has both: only a choice in the menu clears the other.
     bool isBelow() const { return below == 1 && stayOnTop == 0; }
     bool isClickThrough() const { return clickThrough == 1; }

@@ -16,8 +16,9 @@ public:
     explicit AboutDialog(QWidget *parent = nullptr);
     ~AboutDialog() override;
 
-    std::unique_ptr<Ui::AboutDialog> ui;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::AboutDialog> ui;
 };

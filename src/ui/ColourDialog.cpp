@@ -11,6 +11,7 @@ void ColourDialog::setUpColours(QGroupBox *group, QPushButton *applyButton, QPus
                                 QPushButton *cancelButton)
 {
     colours = new QButtonGroup(this);
+    colours->setObjectName(QStringLiteral("colours"));
     for (int index = 0; index < int(ColourTable.size()); ++index) {
         auto *button = group->findChild<QRadioButton *>(QStringLiteral("colour%1").arg(index));
         Q_ASSERT(button);

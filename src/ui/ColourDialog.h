@@ -14,9 +14,9 @@ class ColourDialog : public SettingsDialog
 public:
     using SettingsDialog::SettingsDialog;
 
+protected:
     QButtonGroup *colours = nullptr; // the radio buttons by colour index
 
-protected:
     // Call once the form's widgets exist: gathers the radio buttons of `group` and wires the buttons.
     void setUpColours(QGroupBox *group, QPushButton *applyButton, QPushButton *finishButton, QPushButton *cancelButton);
 

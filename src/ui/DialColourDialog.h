@@ -17,8 +17,6 @@ public:
     explicit DialColourDialog(qint32 dialColourIndex, QWidget *parent = nullptr);
     ~DialColourDialog() override;
 
-    std::unique_ptr<Ui::DialColourDialog> ui;
-
 signals:
     void applied(qint32 index);
 
@@ -27,5 +25,6 @@ protected:
     void apply() override;
 
 private:
+    std::unique_ptr<Ui::DialColourDialog> ui;
     qint32 m_chosenIndex = 0; // nothing chosen yet: index 0
 };

@@ -15,6 +15,12 @@ FaceDisplay::FaceDisplay(QWidget *parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void FaceDisplay::setFaceScale(qreal scale)
+{
+    m_faceScale = scale;
+    checkDevicePixelRatio();
+}
+
 void FaceDisplay::showChanged(const QRect &changed)
 {
     // Painted now rather than at a posted request, so that a tick costs one wake-up.
@@ -59,5 +65,5 @@ void FaceDisplay::checkDevicePixelRatio()
 {
     // Before the first draw there is nothing to draw again: the first draw is at the right ratio.
     if (m_face && !m_face->isNull() && m_face->devicePixelRatio() != faceRatio())
-        emit devicePixelRatioChanged();
+        emit faceRatioChanged();
 }

@@ -10,7 +10,7 @@ class QScreen;
 // ratio: the window's device-pixel ratio times the face's scale (a clock of twice the size is drawn
 // as at twice the ratio). Qt paints it: a change is put on the screen at once and only where it is,
 // an uncovered window is painted from the kept face, and a move to a screen of another ratio is
-// told (devicePixelRatioChanged) so that the owner draws the face again for it.
+// told (faceRatioChanged) so that the owner draws the face again for it.
 class FaceDisplay : public QWidget
 {
     Q_OBJECT
@@ -22,14 +22,14 @@ public:
     void setFace(const QImage *face) { m_face = face; }
     // Puts the `changed` area of the face (device pixels) on the screen now.
     void showChanged(const QRect &changed);
-    // Logical pixels of the window to a logical pixel of the face.
-    void setFaceScale(qreal scale) { m_faceScale = scale; }
+    // Logical pixels of the window to a logical pixel of the face (a clock of twice the size has 2).
+    void setFaceScale(qreal scale);
     // Device pixels of the face to a logical pixel of the face: what the owner draws it at.
     qreal faceRatio() const { return devicePixelRatioF() * m_faceScale; }
 
 signals:
-    // The face's ratio is no longer the one it was drawn at.
-    void devicePixelRatioChanged();
+    // The face's ratio is no longer the one it was drawn at: faceRatio() is the new one.
+    void faceRatioChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -18,8 +18,6 @@ public:
     explicit HandColourDialog(ColourValue handColour, QWidget *parent = nullptr);
     ~HandColourDialog() override;
 
-    std::unique_ptr<Ui::HandColourDialog> ui;
-
 signals:
     void applied(ColourValue colour, qint32 index);
 
@@ -28,6 +26,7 @@ protected:
     void apply() override;
 
 private:
+    std::unique_ptr<Ui::HandColourDialog> ui;
     // Nothing chosen yet: black, with index 0.
     ColourValue m_chosenColour = 0;
     qint32 m_chosenIndex = 0;

@@ -2,20 +2,23 @@
 
 #include <QDialog>
 
-// Every dialog of the clock runs the same way: made anew as a child of the clock, so that it is a
-// window transient for the clock and stays off the task bar, run modally (the clock's timer keeps
-// ticking inside the modal loop), and released once the events in hand are done.
-// `onAccepted` reads what the user confirmed while the dialog still exists.
+// Every dialog of the clock opens the same way: made anew as a child of the clock, so that it is a
+// window transient for the clock and stays off the task bar; modal to the user, as the clock's
+// dialogs always were; shown without waiting for it, so that the clock, its signals and its socket
+// go on; and deleted once closed. `onAccepted` reads what the user confirmed, while the dialog
+// still exists.
 template <typename Dialog, typename OnAccepted>
-void runModalDialog(Dialog *dialog, OnAccepted onAccepted)
+Dialog *openModalDialog(Dialog *dialog, OnAccepted onAccepted)
 {
-    if (dialog->exec() == QDialog::Accepted)
-        onAccepted(*dialog);
-    dialog->deleteLater();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, onAccepted] { onAccepted(*dialog); });
+    dialog->show();
+    return dialog;
 }
 
 template <typename Dialog>
-void runModalDialog(Dialog *dialog)
+Dialog *openModalDialog(Dialog *dialog)
 {
-    runModalDialog(dialog, [](Dialog &) {});
+    return openModalDialog(dialog, [](Dialog &) {});
 }

@@ -2,7 +2,7 @@
 
 #include "ui_OptionsDialog.h"
 
-OptionsDialog::OptionsDialog(const Settings &settings, bool stayingOnTop, QWidget *parent)
+OptionsDialog::OptionsDialog(const Settings &settings, QWidget *parent)
     : SettingsDialog(parent)
     , ui(std::make_unique<Ui::OptionsDialog>())
 {
@@ -22,7 +22,7 @@ OptionsDialog::OptionsDialog(const Settings &settings, bool stayingOnTop, QWidge
         if (setting == 0 || setting == 1)
             box->setChecked(setting == 1);
     }
-    ui->stayOnTop->setChecked(stayingOnTop);
+    ui->stayOnTop->setChecked(settings.isStayOnTop());
     ui->hideSecondHand->setChecked(settings.hideSecondHand == 1);
     ui->useOriginalDial->setChecked(settings.useOriginalDial == 1);
 }

@@ -15,11 +15,11 @@ class OptionsDialog : public SettingsDialog
 {
     Q_OBJECT
 public:
-    // `stayingOnTop` is how the clock is now, which the stay-on-top box shows.
-    OptionsDialog(const Settings &settings, bool stayingOnTop, QWidget *parent = nullptr);
+    explicit OptionsDialog(const Settings &settings, QWidget *parent = nullptr);
     ~OptionsDialog() override;
 
-    std::unique_ptr<Ui::OptionsDialog> ui;
-
     DisplayOptions options() const;
+
+private:
+    std::unique_ptr<Ui::OptionsDialog> ui;
 };

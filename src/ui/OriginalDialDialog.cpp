@@ -39,7 +39,7 @@ OriginalDialDialog::OriginalDialDialog(const Settings &settings, const ImageList
 
     connect(ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->loadButton, &QToolButton::clicked, this, &OriginalDialDialog::loadUserDial);
+    connect(ui->loadButton, &QToolButton::clicked, this, &OriginalDialDialog::chooseUserDial);
     connect(ui->clearButton, &QToolButton::clicked, this, &OriginalDialDialog::clearUserDial);
 
     for (int dial = 0; dial < BuiltInDials; ++dial)
@@ -101,11 +101,13 @@ void OriginalDialDialog::removeUserDials()
         m_dials.remove(BuiltInDials);
 }
 
-void OriginalDialDialog::loadUserDial()
+void OriginalDialDialog::chooseUserDial()
 {
-    const QString path = choosePictureFile(this);
-    if (path.isEmpty())
-        return;
+    choosePictureFile(this, {}, [this](const QString &path) { loadUserDial(path); });
+}
+
+void OriginalDialDialog::loadUserDial(const QString &path)
+{
     removeUserDials();
     m_mask = ui->maskBlack->isChecked() ? 0 : 1;
     // A file that gives no dial leaves the preview plain white.

@@ -26,16 +26,11 @@ public:
     OriginalDialDialog(const Settings &settings, const ImageList &originalDials, QWidget *parent = nullptr);
     ~OriginalDialDialog() override;
 
-    std::unique_ptr<Ui::OriginalDialDialog> ui;
-    QList<QLabel *> previews;      // dials 0 to 3
-    QList<QRadioButton *> choices; // dials 0 to 3
-
     // Where the dialog is meant to open.
     static constexpr QPoint DesignedPlace{561, 453};
 
     // The dial checked; none when no dial is.
     std::optional<qint32> chosenDial() const;
-    const ImageList &dials() const { return m_dials; }
 
 signals:
     void userDialChanged(const ImageList &dials, const QString &file, qint32 mask);
@@ -45,7 +40,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void loadUserDial();
+    std::unique_ptr<Ui::OriginalDialDialog> ui;
+    QList<QLabel *> previews;      // dials 0 to 3
+    QList<QRadioButton *> choices; // dials 0 to 3
+
+    // Asks for a picture, then loads it.
+    void chooseUserDial();
+    void loadUserDial(const QString &path);
     void clearUserDial();
     void removeUserDials();
     void showPreview(int dial);

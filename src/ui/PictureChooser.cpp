@@ -8,8 +8,6 @@
 
 namespace {
 
-PictureChooser replacement;
-
 // A filter entry of the file chooser: the description, then the patterns in brackets, which Qt
 // separates with spaces.
 QString nameFilter(const QString &description, const QStringList &patterns)
@@ -23,11 +21,6 @@ QString pattern(const QByteArray &format)
 }
 
 } // namespace
-
-void replacePictureChooser(PictureChooser chooser)
-{
-    replacement = std::move(chooser);
-}
 
 QStringList pictureNameFilters()
 {
@@ -69,22 +62,22 @@ QStringList pictureNameFilters()
     return entries;
 }
 
-QString choosePictureFile(QWidget *parent, const QString &start)
+void choosePictureFile(QWidget *parent, const QString &start, std::function<void(const QString &path)> chosen)
 {
     const QStringList filters = pictureNameFilters();
-    if (replacement)
-        return replacement(filters, start);
-    QFileDialog chooser(parent);
+    auto *chooser = new QFileDialog(parent);
+    chooser->setObjectName(QStringLiteral("pictureChooser"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own dialog, never a desktop's: its texts come from the Qt translations the program loaded,
     // so that it speaks the program's language, filters included.
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
-    chooser.setFileMode(QFileDialog::ExistingFile);
-    chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    chooser.setNameFilters(filters);
-    chooser.selectNameFilter(filters.constFirst());
+    chooser->setOption(QFileDialog::DontUseNativeDialog);
+    chooser->setFileMode(QFileDialog::ExistingFile);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setNameFilters(filters);
+    chooser->selectNameFilter(filters.constFirst());
     if (!start.isEmpty())
-        chooser.selectFile(start);
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return {};
-    return chooser.selectedFiles().constFirst();
+        chooser->selectFile(start);
+    QObject::connect(chooser, &QFileDialog::fileSelected, parent ? parent : chooser,
+                     [chosen = std::move(chosen)](const QString &path) { chosen(path); });
+    chooser->open();
 }

@@ -7,17 +7,13 @@
 
 class QWidget;
 
-// Asks for one existing picture file with Qt's own file dialog, starting from `start` (a file or a
-// folder; empty for the default), on the filters of pictureNameFilters(). Returns the full path, or
-// an empty string when the user cancels.
-QString choosePictureFile(QWidget *parent, const QString &start = {});
+// Asks for one existing picture file with Qt's own file dialog (named "pictureChooser"), modal to
+// `parent`, on the filters of pictureNameFilters(), starting from `start` (a file or a folder;
+// empty for the default). `chosen` gets the full path once the user picks one; nothing comes of a
+// cancel. It returns at once.
+void choosePictureFile(QWidget *parent, const QString &start, std::function<void(const QString &path)> chosen);
 
 // The chooser's filters, built from the formats that the image reader has here, so that every
 // picture the clock can show is offered and nothing else: first (and chosen when the chooser opens)
 // all pictures, then one entry a format, by name, then all files.
 QStringList pictureNameFilters();
-
-// Stands in for the file dialog, for tests that answer it without one: given the filters and the
-// start, returns the chosen path or an empty string. An empty function brings the dialog back.
-using PictureChooser = std::function<QString(const QStringList &nameFilters, const QString &start)>;
-void replacePictureChooser(PictureChooser chooser);

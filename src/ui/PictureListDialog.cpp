@@ -58,13 +58,12 @@ void PictureListDialog::showRows(const PictureRows &rows)
 
 void PictureListDialog::browse(int row)
 {
-    const QString path = choosePictureFile(this, m_lastChosen);
-    if (path.isEmpty())
-        return;
-    m_lastChosen = path;
-    PictureRows list = pictures();
-    pickIntoRow(list, row, path);
-    showRows(list);
+    choosePictureFile(this, m_lastChosen, [this, row](const QString &path) {
+        m_lastChosen = path;
+        PictureRows list = pictures();
+        pickIntoRow(list, row, path);
+        showRows(list);
+    });
 }
 
 void PictureListDialog::clear(int row)

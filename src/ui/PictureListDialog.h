@@ -21,14 +21,14 @@ public:
     explicit PictureListDialog(const Settings &settings, QWidget *parent = nullptr);
     ~PictureListDialog() override;
 
+    PictureRows pictures() const;
+
+private:
     std::unique_ptr<Ui::PictureListDialog> ui;
     QList<QLineEdit *> paths; // one a row, row 1 first
     QList<QToolButton *> browseButtons;
     QList<QToolButton *> clearButtons;
 
-    PictureRows pictures() const;
-
-private:
     void browse(int row);
     void clear(int row);
     void showRows(const PictureRows &rows);

@@ -37,13 +37,18 @@ void WindowPlacement::place(QPoint stored)
     m_window->move(m_placedAt);
 }
 
-void WindowPlacement::moveForUser(QPoint place)
+std::optional<QPoint> WindowPlacement::moveForUser(QPoint place)
 {
     // A window manager's reparenting can leave Qt's record at (0, 0), and Qt skips a move to the
     // place it has on record: a rescue to the screen's corner would then do nothing.
     adoptServerPosition();
     m_window->move(place);
-    m_userMoved = true;
+    // Stored as it is asked for: the X server has not moved the window yet, so a look at it now
+    // would give the old place.
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        return std::nullopt;
+    m_placedAt = place;
+    return place;
 }
 
 void WindowPlacement::adoptServerPosition()

@@ -24,9 +24,9 @@ public:
 
     // Moves the window to `stored` (logical pixels), or to the nearest place on a screen.
     void place(QPoint stored);
-    // Moves the window to `place` at the user's word (--reset-position), a new place to store as a
-    // drag's is.
-    void moveForUser(QPoint place);
+    // Moves the window to `place` at the user's word (--reset-position). Returns the new place to
+    // store, as a drag's is; none on Wayland, where a window can't be placed.
+    std::optional<QPoint> moveForUser(QPoint place);
     // Corrects Qt's record of where the window is from the X server's.
     void adoptServerPosition();
     // Where the window is, if the user has dragged it elsewhere since it was placed or this was

@@ -60,9 +60,9 @@ bool waitForWindowManager()
 }
 
 // Keys that reach an entry of the clock's menu up from its last one, 終了: the keyboard skips the
-// separators. Then バージョン, 表示 and ログイン時に起動 come before オプション.
-const QStringList ToOptions{"Up", "Up", "Up", "Up", "Up"};
-const QStringList ToDisplay{"Up", "Up", "Up"};
+// separators. Then バージョン, カレンダー, 表示 and ログイン時に起動 come before オプション.
+const QStringList ToOptions{"Up", "Up", "Up", "Up", "Up", "Up"};
+const QStringList ToDisplay{"Up", "Up", "Up", "Up"};
 // In 表示, Right opens the submenu on its first entry; クリックを透過 is the fifth.
 const QStringList ToClickThrough = ToDisplay + QStringList{"Right", "Down", "Down", "Down", "Down"};
 

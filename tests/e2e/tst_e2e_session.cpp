@@ -115,6 +115,8 @@ private slots:
     void secondStartBringsAMinimisedClockBack();
     void hungFileSystemHoldsNothingUp_data();
     void hungFileSystemHoldsNothingUp();
+    void changeThatCantBeSavedIsAnsweredAtOnce_data();
+    void changeThatCantBeSavedIsAnsweredAtOnce();
 };
 
 void TestEndToEndSession::initTestCase()
@@ -249,6 +251,61 @@ void TestEndToEndSession::secondStartBringsAMinimisedClockBack()
     QCOMPARE(status, 0);
     QCOMPARE(standardError, "Velmora は既に起動しています。そちらを前面に出しました。\n");
 
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
+void TestEndToEndSession::changeThatCantBeSavedIsAnsweredAtOnce_data()
+{
+    QTest::addColumn<QString>("store"); // what the store becomes while the clock runs
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("grown past 64 KiB") << "too large"
+                                       << "設定ファイルが大きすぎるため、保存しませんでした。";
+    QTest::newRow("a FIFO") << "FIFO"
+                            << "設定ファイルが通常のファイルではないため、保存しませんでした。";
+}
+
+// A second start asks the running clock for a change that it can't save: the answer comes at once,
+// and says so, while the clock's warning is still open; the clock stays the one clock, and goes on
+// when the warning is closed.
+void TestEndToEndSession::changeThatCantBeSavedIsAnsweredAtOnce()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, reason);
+    RunningClock clock("Left=100\nTop=100\n");
+    QVERIFY(clock.start("10:09:30"));
+    if (store == "FIFO") {
+        QVERIFY(QFile::remove(clock.storeFile()));
+        QCOMPARE(::mkfifo(QFile::encodeName(clock.storeFile()).constData(), 0600), 0);
+    } else {
+        QFile file(clock.storeFile());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("[Other]\nfill=" + QByteArray(70 * 1024, 'f') + '\n');
+    }
+
+    QElapsedTimer took;
+    took.start();
+    const auto [status, standardError] = clock.startAgain({"--size=150"});
+    QVERIFY2(took.elapsed() < 3000, qPrintable(QString("answered after %1 ms").arg(took.elapsed())));
+    QCOMPARE(status, 1);
+    QVERIFY2(standardError.startsWith("velmora: 時計に変更を反映しました。" + reason), qPrintable(standardError));
+    QVERIFY2(standardError.contains(clock.storeFile()), qPrintable(standardError));
+
+    // The change shows, and the clock tells the user why it is not saved.
+    QTRY_COMPARE(clock.geometry().size(), QSize(192, 192));
+    const QString warning = clock.waitForWindow("Velmora");
+    QVERIFY2(!warning.isEmpty(), "the warning is open");
+    // One clock: a start meanwhile finds it and brings it to the front.
+    const auto [again, said] = clock.startAgain();
+    QCOMPARE(again, 0);
+    QCOMPARE(said, "Velmora は既に起動しています。そちらを前面に出しました。\n");
+
+    // Closed, the warning leaves the clock running, as it was.
+    xdotool({"windowactivate", "--sync", warning, "key", "Return"});
+    QVERIFY(waitUntilGone(warning, 3000));
+    QTest::qWait(500);
+    QVERIFY(clock.isRunning());
+    QVERIFY(isShown(clock.window));
     clock.signal(SIGTERM);
     QVERIFY(clock.waitForExit());
 }

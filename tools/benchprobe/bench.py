@@ -20,17 +20,22 @@ import select
 import shutil
 import signal
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import traceback
+import zlib
 from pathlib import Path
 
 HAND_COLOUR = "ff0000"  # the store's Color=255: a red that the generated photos never contain
 PHOTO_SIZES = {2: (1632, 1224), 24: (6000, 4000), 48: (8000, 6000)}  # megapixels: width, height
+# The formats rows: the largest picture shown, as PNG beside JPEG, and a 12 MP WebP beside JPEG.
+LARGEST_SIDE = 16384
+WEBP_SIZE = (4000, 3000)
 PICTURE_MODES = {"fit": {"G_Size": 1}, "centre": {"Center": 1}, "top-left": {}}
-PART_NAMES = ("idle", "frames", "changes", "decode", "exit", "starts")
+PART_NAMES = ("idle", "frames", "changes", "decode", "formats", "exit", "starts")
 # xclock draws with Xrender by default, where the hand colours are these resources.
 XCLOCK = ["xclock", "-analog", "-xrm", "*hourColor: red", "-xrm", "*minuteColor: red"]
 XCLOCK_PEERS = {"xclock-1": "xclock -update 1", "xclock-60": "xclock -update 60",
@@ -224,21 +229,33 @@ class Bench:
         return env
 
     def photo(self, megapixels, variant=1):
-        """A generated JPEG, made again when the probe that draws it is newer."""
-        path = self.photo_dir / f"photo-{megapixels}mp-{variant}.jpg"
+        """A generated JPEG of one of PHOTO_SIZES."""
+        width, height = PHOTO_SIZES[megapixels]
+        return self.picture(width, height, variant, "jpg", f"photo-{megapixels}mp-{variant}")
+
+    def picture(self, width, height, variant, kind, name=None):
+        """A generated photo in `kind` (jpg, png or webp), made again when the probe that draws it
+        is newer."""
+        name = name or f"photo-{width}x{height}-{variant}"
+        path = self.photo_dir / f"{name}.{kind}"
         if not path.exists() or path.stat().st_mtime < Path(self.probe).stat().st_mtime:
             log(f"drawing {path.name}")
             self.photo_dir.mkdir(parents=True, exist_ok=True)
-            width, height = PHOTO_SIZES[megapixels]
             partial = path.with_suffix(".part")
-            with open(partial, "wb") as jpeg:
-                draw = subprocess.Popen([self.probe, "photo", str(width), str(height), str(variant)],
-                                        stdout=subprocess.PIPE)
-                subprocess.run(["cjpeg", "-quality", "90", "-optimize"], stdin=draw.stdout,
-                               stdout=jpeg, check=True)
-                draw.stdout.close()
-                if draw.wait() != 0:
-                    raise RuntimeError("benchprobe could not draw a photo")
+            drawn = path.with_suffix(".ppm")
+            with open(drawn, "wb") as ppm:
+                subprocess.run([self.probe, "photo", str(width), str(height), str(variant)],
+                               stdout=ppm, check=True)
+            if kind == "jpg":
+                with open(drawn, "rb") as ppm, open(partial, "wb") as jpeg:
+                    subprocess.run(["cjpeg", "-quality", "90", "-optimize"], stdin=ppm, stdout=jpeg,
+                                   check=True)
+            elif kind == "webp":
+                subprocess.run(["cwebp", "-quiet", "-q", "80", str(drawn), "-o", str(partial)],
+                               check=True)
+            else:
+                write_png(drawn, partial)
+            drawn.unlink()
             partial.rename(path)
         return str(path)
 
@@ -437,9 +454,8 @@ class Bench:
         return {"window": bool(facts.get("window")), "ended": facts.get("ended", "unknown"),
                 "complaint": complaint}
 
-    def picture_changes(self, megapixels):
+    def picture_changes(self, paths):
         """Double-clicks between two big photos, timing each change and the GUI thread's answers."""
-        paths = [self.photo(megapixels, 1), self.photo(megapixels, 2)]
         probe, facts = self.launch([self.velmora], self.store(self.pictures(paths)), picture=True,
                                    timeout_ms=self.options.picture_timeout)
         results = {"changed": [], "stall": [], "idle_stall": None}
@@ -451,7 +467,7 @@ class Bench:
             results["idle_stall"] = self.run_probe(["ping", "--window", window,
                                                     "--duration", "3000"]).get("stall")
             for run in range(self.options.runs):
-                log(f"picture change, {megapixels} MP: run {run + 1} of {self.options.runs}")
+                log(f"picture change, {Path(paths[0]).name}: run {run + 1} of {self.options.runs}")
                 seen = self.run_probe(["change", "--window", window, "--timeout", "4000",
                                        "--after", "1000", "--"] + self.double_click(window))
                 results["changed"].append(seen.get("changed"))
@@ -493,6 +509,59 @@ class Bench:
             finally:
                 stop(facts["pid"], probe)
         return results
+
+
+    def formats(self):
+        """The largest picture shown, as PNG and as JPEG in turn: when it shows and the peak
+        memory; then picture changes between two 12 MP WebP photos and between two JPEGs."""
+        largest = {kind: self.picture(LARGEST_SIDE, LARGEST_SIDE, 1, kind) for kind in ("png", "jpg")}
+        results = {"largest": {kind: [] for kind in largest}, "changes": {}}
+        for run in range(self.options.runs):
+            log(f"formats, {LARGEST_SIDE} px: run {run + 1} of {self.options.runs}")
+            for kind, path in largest.items():
+                results["largest"][kind].append(self.one_picture(path))
+        for kind in ("webp", "jpg"):
+            paths = [self.picture(*WEBP_SIZE, variant, kind) for variant in (1, 2)]
+            results["changes"][kind] = self.picture_changes(paths)
+        return results
+
+    def one_picture(self, path):
+        """One picture listed, fit: when the hands and the picture show, and the peak and steady
+        memory a second after."""
+        probe, facts = self.launch([self.velmora], self.store(self.pictures([path])), picture=True,
+                                   timeout_ms=max(self.options.picture_timeout, 60000))
+        try:
+            time.sleep(1.0)
+            status = read_status(facts["pid"])
+            return {"hands": facts.get("hands"), "picture": facts.get("picture"),
+                    "peak": status.get("VmHWM", 0) / 1024, "steady": status.get("VmRSS", 0) / 1024}
+        finally:
+            stop(facts["pid"], probe)
+
+
+def write_png(ppm_path, png_path):
+    """A binary PPM as an 8-bit RGB PNG, a row at a time, as a camera-sized PNG is written."""
+    with open(ppm_path, "rb") as ppm, open(png_path, "wb") as png:
+        header = []
+        while len(header) < 4:
+            header += ppm.readline().split()
+        width, height = int(header[1]), int(header[2])
+
+        def chunk(kind, data):
+            png.write(struct.pack(">I", len(data)) + kind + data
+                      + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+
+        png.write(b"\x89PNG\r\n\x1a\n")
+        chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+        compressor = zlib.compressobj(6)
+        pending = b""
+        for _ in range(height):
+            pending += compressor.compress(b"\0" + ppm.read(width * 3))
+            if len(pending) >= 1 << 20:
+                chunk(b"IDAT", pending)
+                pending = b""
+        chunk(b"IDAT", pending + compressor.flush())
+        chunk(b"IEND", b"")
 
 
 def next_phase(phase):
@@ -782,6 +851,24 @@ def table(options, results, load_before, load_after):
                 f"{cell([r['peak'] for r in runs], ' MB')} / "
                 f"{cell([r['steady'] for r in runs], ' MB')}")
 
+    formats = results.get("formats")
+    if formats:
+        png, jpeg = formats["largest"]["png"], formats["largest"]["jpg"]
+        label = f"One {LARGEST_SIDE} × {LARGEST_SIDE} photo listed, fit, PNG (vs the same as JPEG)"
+        for field, what, unit in (("picture", "picture shown after exec", " ms"),
+                                  ("peak", "peak resident memory", " MB"),
+                                  ("steady", "steady resident memory", " MB")):
+            mine = [r[field] for r in png]
+            theirs = [r[field] for r in jpeg]
+            row(f"{label}: {what}", cell(mine, unit), cell(theirs, unit), ratio(mine, theirs))
+        webp, jpeg = formats["changes"]["webp"], formats["changes"]["jpg"]
+        megapixels = WEBP_SIZE[0] * WEBP_SIZE[1] // 1000000
+        row(f"Changed picture after a double-click, two {megapixels} MP photos (fit), WebP (vs JPEG)",
+            cell(webp["changed"], " ms"), cell(jpeg["changed"], " ms"),
+            ratio(webp["changed"], jpeg["changed"]))
+        row(f"Longest GUI-thread stall around that change, {megapixels} MP, WebP (vs JPEG)",
+            cell(webp["stall"], " ms"), cell(jpeg["stall"], " ms"))
+
     notes = []
     if idle:
         split = ", ".join(f"{name} {median([r['wakeups'] - r['involuntary'] for r in runs]):.2f}"
@@ -882,10 +969,12 @@ def main():
     parts = {
         "idle": bench.idle,
         "frames": bench.first_frames,
-        "changes": lambda: {"photos": {size: bench.picture_changes(size) for size in (24, 48)},
+        "changes": lambda: {"photos": {size: bench.picture_changes([bench.photo(size, 1), bench.photo(size, 2)])
+                                       for size in (24, 48)},
                             "no picture": bench.idle_stall_without_picture()},
         "decode": lambda: {(size, mode): bench.decode(size, mode)
                            for size in PHOTO_SIZES for mode in PICTURE_MODES},
+        "formats": bench.formats,
         "exit": bench.exit_times,
         "starts": bench.start_failures,
     }

@@ -1,0 +1,16 @@
+// Feeds any bytes to the program's own GIF reader, read whole, clipped, scaled or both.
+#include "ReaderFuzz.h"
+
+#include "gif/GifPlugin.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    quietReaders();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static GifPlugin plugin;
+    return fuzzReader(plugin, data, size);
+}

@@ -1,0 +1,16 @@
+// Feeds any bytes to the program's own WebP reader, read whole, clipped, scaled or both.
+#include "ReaderFuzz.h"
+
+#include "webp/WebpPlugin.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    quietReaders();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static WebpPlugin plugin;
+    return fuzzReader(plugin, data, size);
+}

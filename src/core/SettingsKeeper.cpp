@@ -1,0 +1,44 @@
+#include "core/SettingsKeeper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString SettingsKeeper::SaveResult::reason() const
+{
+    const char *text = failure == SettingsStore::SaveFailure::NotARegularFile
+        ? QT_TRANSLATE_NOOP("SettingsKeeper", "設定ファイルが通常のファイルではないため、保存しませんでした。\n%1")
+        : failure == SettingsStore::SaveFailure::TooLarge
+        ? QT_TRANSLATE_NOOP("SettingsKeeper", "設定ファイルが大きすぎるため、保存しませんでした。\n%1")
+        : QT_TRANSLATE_NOOP("SettingsKeeper", "設定を保存できませんでした。\n%1");
+    return QCoreApplication::translate("SettingsKeeper", text).arg(QDir::toNativeSeparators(file));
+}
+
+SettingsKeeper::SettingsKeeper(QObject *parent)
+    : QObject(parent)
+{}
+
+QStringList SettingsKeeper::load()
+{
+    const Settings before = m_settings;
+    QStringList errors = SettingsStore::load(m_settings);
+    emit changed(m_settings, before);
+    return errors;
+}
+
+SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
+{
+    const Settings before = m_settings;
+    m_settings = next;
+    emit changed(m_settings, before);
+    SaveResult result = save();
+    if (!result.saved)
+        emit saveFailed(result);
+    return result;
+}
+
+SettingsKeeper::SaveResult SettingsKeeper::save() const
+{
+    SaveResult result;
+    result.saved = SettingsStore::save(m_settings, &result.file, &result.failure);
+    return result;
+}

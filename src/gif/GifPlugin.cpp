@@ -1,0 +1,8 @@
+#include "GifPlugin.h"
+
+#include "GifDecoder.h"
+
+GifPlugin::GifPlugin()
+    : SampledPlugin("gif", &GifDecoder::looksLikeGif,
+                    [](QIODevice *device) { return std::make_unique<GifDecoder>(device); })
+{}

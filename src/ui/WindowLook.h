@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class ClockWindow;
+struct Settings;
+
+// Makes the clock's window sit on the desktop as the display settings say: its size (the face
+// drawn as at that many times the screen's resolution), its shape, its opacity, its layer (on top,
+// below, or neither) and whether clicks pass through it.
+class WindowLook : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowLook(ClockWindow &window);
+
+    // Sizes the window first: its top-left corner stays where it is, unless the new size would
+    // leave it wholly off the screens. Then the shape, which follows the size, and the rest.
+    void apply(const Settings &settings);
+
+private:
+    void applySize(int side);
+    void switchWindowFlags(Qt::WindowFlags flags);
+
+    ClockWindow &m_window;
+};
