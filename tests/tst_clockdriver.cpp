@@ -22,6 +22,8 @@ private slots:
     void newRatioDrawsAtThatRatio();
     void missingPictureIsToldAfterTheDraw_data();
     void missingPictureIsToldAfterTheDraw();
+    void wallClockSetShowsAtOnce_data();
+    void wallClockSetShowsAtOnce();
 };
 
 namespace {
@@ -148,6 +150,43 @@ void TestClockDriver::missingPictureIsToldAfterTheDraw()
     QCOMPARE(missing, told == "-" ? QStringList() : QStringList{told});
     if (told != "-")
         QCOMPARE(drawsWhenTold, QList<int>{1});
+}
+
+void TestClockDriver::wallClockSetShowsAtOnce_data()
+{
+    QTest::addColumn<QTime>("setTo"); // what the clock reads when it is woken for the set
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("wake"); // the wake-up it then asks for, in milliseconds
+
+    // Second hand hidden, drawn last at 10:20:30, next due at 10:21:00.
+    QTest::newRow("forward 1 h to the same minute") << QTime(11, 20, 40) << true << 20001;
+    QTest::newRow("back 1 h to the same minute") << QTime(9, 20, 10) << true << 50001;
+    QTest::newRow("back into minute 0") << QTime(10, 0, 40) << true << 20001;
+    QTest::newRow("within the minute: the face is right") << QTime(10, 20, 50) << false << 10001;
+}
+
+void TestClockDriver::wallClockSetShowsAtOnce()
+{
+    QFETCH(QTime, setTo);
+    QFETCH(bool, drawn);
+    QFETCH(int, wake);
+
+    // The wall clock wakes the driver as soon as it is set, out of the wake-ups asked for.
+    Driven clock;
+    clock.keeper.update([](Settings &settings) { settings.hideSecondHand = 1; });
+    clock.driver.start();
+    clock.tickAt({10, 20, 30});
+    QCOMPARE(clock.wallClock.lastWake, 30001);
+    clock.drawn.clear();
+
+    clock.tickAt(setTo);
+    QCOMPARE(clock.drawn.size(), drawn ? 1 : 0);
+    if (drawn) {
+        const ClockRenderer::ClockTime shown = clock.driver.shownTime();
+        QCOMPARE(QTime(shown.hour, shown.minute, shown.second), setTo);
+    }
+    // Woken next for the minute after the time as set, not the one due before.
+    QCOMPARE(clock.wallClock.lastWake, wake);
 }
 
 QTEST_MAIN(TestClockDriver)

@@ -58,7 +58,10 @@ private slots:
     void drawSchedule();
     void drawOutsideTheTick_data();
     void drawOutsideTheTick();
+    void failedDrawIsTriedAgain_data();
     void failedDrawIsTriedAgain();
+    void wallClockSet_data();
+    void wallClockSet();
     void earlyDrawKeepsTheHoursPicture_data();
     void earlyDrawKeepsTheHoursPicture();
     void nextTickIsDue_data();
@@ -202,15 +205,19 @@ void TestTick::drawSchedule_data()
 
     QTest::newRow("second hand shown: every new second")
         << 0 << QTime(10, 0, 58) << 5 << QList<QTime>{{10, 0, 58}, {10, 0, 59}, {10, 1, 0}, {10, 1, 1}, {10, 1, 2}};
-    QTest::newRow("second hand shown, started at second 0: white until the second changes")
-        << 0 << QTime(10, 7, 0) << 2 << QList<QTime>{{10, 7, 1}};
+    QTest::newRow("second hand shown, started at second 0: drawn at once")
+        << 0 << QTime(10, 7, 0) << 2 << QList<QTime>{{10, 7, 0}, {10, 7, 1}};
+    QTest::newRow("second hand shown, started at midnight: drawn at once")
+        << 0 << QTime(0, 0, 0) << 2 << QList<QTime>{{0, 0, 0}, {0, 0, 1}};
     QTest::newRow("second hand hidden: the minute moves at second 0 and 1 of alternate minutes")
         << 1 << QTime(10, 4, 59) << 184 << QList<QTime>{{10, 4, 59}, {10, 5, 0}, {10, 6, 1}, {10, 7, 0}, {10, 8, 1}};
-    QTest::newRow("second hand hidden, started in minute 0: nothing until the minute changes")
-        << 1 << QTime(10, 0, 5) << 60 << QList<QTime>{{10, 1, 1}};
-    QTest::newRow("second hand hidden, started later: first tick not at second 0 draws")
-        << 1 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
-    QTest::newRow("a stored 2 is not 0: hidden") << 2 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 1}};
+    QTest::newRow("second hand hidden, started in minute 0: drawn at once, then at the next minute")
+        << 1 << QTime(10, 0, 5) << 60 << QList<QTime>{{10, 0, 5}, {10, 1, 0}};
+    QTest::newRow("second hand hidden, started at second 0: drawn at once")
+        << 1 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 0}};
+    QTest::newRow("second hand hidden, started at midnight: drawn at once")
+        << 1 << QTime(0, 0, 0) << 3 << QList<QTime>{{0, 0, 0}};
+    QTest::newRow("a stored 2 is not 0: hidden") << 2 << QTime(10, 30, 0) << 3 << QList<QTime>{{10, 30, 0}};
 }
 
 void TestTick::drawSchedule()
@@ -258,8 +265,6 @@ void TestTick::drawOutsideTheTick()
     clock.tick.sampleNow(clock.settings);
     QCOMPARE(clock.tick.second(), 10);
     clock.tick.drawn();
-    QCOMPARE(clock.tick.lastSecond(), 10);
-    QCOMPARE(clock.tick.lastMinute(), 20);
 
     clock.draws.clear();
     clock.tickAt(next);
@@ -307,16 +312,69 @@ void TestTick::earlyDrawKeepsTheHoursPicture()
     QCOMPARE(clock.tick.lastHour(), 11);
 }
 
+void TestTick::failedDrawIsTriedAgain_data()
+{
+    QTest::addColumn<int>("hideSecondHand");
+    QTest::addColumn<QTime>("first"); // the first tick
+
+    QTest::newRow("second hand shown") << 0 << QTime(10, 0, 1);
+    QTest::newRow("second hand shown, at second 0") << 0 << QTime(10, 0, 0);
+    QTest::newRow("second hand hidden") << 1 << QTime(10, 30, 1);
+    QTest::newRow("second hand hidden, in minute 0") << 1 << QTime(10, 0, 30);
+    QTest::newRow("second hand hidden, at midnight") << 1 << QTime(0, 0, 0);
+}
+
 void TestTick::failedDrawIsTriedAgain()
 {
+    QFETCH(int, hideSecondHand);
+    QFETCH(QTime, first);
+
+    // The first tick draws whatever time it reads, and goes on asking until the draw is done.
     TickFixture clock;
-    clock.now = {10, 0, 1};
+    clock.settings.hideSecondHand = hideSecondHand;
+    clock.now = first;
     QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::Draw);
     // Not recorded as drawn: the same second asks again.
     QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::Draw);
-    QCOMPARE(clock.tick.lastSecond(), 0);
     clock.tick.drawn();
     QCOMPARE(clock.tick.advance(clock.settings), ClockTick::Action::None);
+}
+
+void TestTick::wallClockSet_data()
+{
+    QTest::addColumn<int>("hideSecondHand");
+    QTest::addColumn<QTime>("setTo"); // what the first tick after the set reads
+    QTest::addColumn<bool>("draws");
+    QTest::addColumn<int>("milliseconds"); // to the tick after it
+
+    // Drawn last at 10:20:30.000; the wall clock is set, and the clock woken at once.
+    QTest::newRow("hidden, forward 1 h to the same minute") << 1 << QTime(11, 20, 40) << true << 20001;
+    QTest::newRow("hidden, back 1 h to the same minute") << 1 << QTime(9, 20, 10) << true << 50001;
+    QTest::newRow("hidden, back into minute 0") << 1 << QTime(10, 0, 40) << true << 20001;
+    QTest::newRow("hidden, forward 1 h to the same second: a second later") << 1 << QTime(11, 20, 30) << false << 1001;
+    QTest::newRow("hidden, within the minute: the face is right") << 1 << QTime(10, 20, 50) << false << 10001;
+    QTest::newRow("shown, back 1 h") << 0 << QTime(9, 20, 31) << true << 1001;
+}
+
+void TestTick::wallClockSet()
+{
+    QFETCH(int, hideSecondHand);
+    QFETCH(QTime, setTo);
+    QFETCH(bool, draws);
+    QFETCH(int, milliseconds);
+
+    TickFixture clock;
+    clock.settings.hideSecondHand = hideSecondHand;
+    clock.tickAt({10, 19, 50});
+    clock.tickAt({10, 20, 30});
+    clock.draws.clear();
+
+    const ClockTick::Action action = clock.tickAt(setTo);
+    QCOMPARE(clock.draws, draws ? QList<QTime>{setTo} : QList<QTime>());
+    QCOMPARE(clock.tick.millisecondsToNextTick(clock.settings, action), milliseconds);
+    // The tick it asks for draws, if this one did not.
+    if (!draws)
+        QCOMPARE(clock.tickAt(setTo.addMSecs(milliseconds)), ClockTick::Action::Draw);
 }
 
 void TestTick::nextTickIsDue_data()

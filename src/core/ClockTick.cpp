@@ -70,7 +70,7 @@ ClockTick::Action ClockTick::advance(const Settings &settings)
         m_recordMinute = false;
         return Action::Draw;
     }
-    if (m_minute != m_lastMinute) {
+    if (minuteOfDay() != m_lastMinute) {
         m_recordMinute = true;
         return Action::Draw;
     }
@@ -89,7 +89,7 @@ void ClockTick::sampleNow(const Settings &settings)
 void ClockTick::drawn()
 {
     if (m_recordMinute)
-        m_lastMinute = m_minute;
+        m_lastMinute = minuteOfDay();
     m_lastSecond = m_second;
 }
 
@@ -102,7 +102,7 @@ int ClockTick::millisecondsToNextTick(const Settings &settings, Action action) c
     // next tick is due at the next minute's first draw, which is just after its second 0, or its
     // second 1 when the face shows second 0 (a draw needs a second other than the one drawn last).
     // The clock then wakes once a minute, never at a second that draws nothing.
-    const bool minuteShown = action == Action::Draw || m_minute == m_lastMinute;
+    const bool minuteShown = action == Action::Draw || minuteOfDay() == m_lastMinute;
     if (settings.hideSecondHand == 0 || !minuteShown)
         return toNextSecond;
     const qint32 secondShown = action == Action::Draw ? m_second : m_lastSecond;

@@ -59,15 +59,17 @@ public:
     qint32 minute() const { return m_minute; }
     qint32 second() const { return m_second; }
     qint32 lastHour() const { return m_lastHour; }
-    qint32 lastMinute() const { return m_lastMinute; }
-    qint32 lastSecond() const { return m_lastSecond; }
 
 private:
     void sample();
+    // The hour and minute sampled, as one number: a clock set by whole hours still changes it.
+    qint32 minuteOfDay() const { return m_hour * 60 + m_minute; }
     // Moves to the next picture at a new hour.
     void turnHour(const Settings &settings);
 
     static constexpr qint32 NoHour = 25;
+    // Before the first draw: no time of day equals it, so the first tick draws whatever it reads.
+    static constexpr qint32 NotDrawn = -1;
 
     TimeSource m_timeSource;
     FileCheck m_fileExists;
@@ -77,9 +79,9 @@ private:
     qint32 m_minute = 0;
     qint32 m_second = 0;
     int m_millisecond = 0;
-    qint32 m_lastHour = NoHour; // the first tick counts as a new hour
-    qint32 m_lastMinute = 0;
-    qint32 m_lastSecond = 0;
+    qint32 m_lastHour = NoHour;     // the first tick counts as a new hour
+    qint32 m_lastMinute = NotDrawn; // the minute of the day drawn last while it was due
+    qint32 m_lastSecond = NotDrawn;
     bool m_recordMinute = false; // whether the pending draw is one that follows the minute
     bool m_pictureMissing = false;
 };

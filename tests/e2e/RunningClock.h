@@ -3,12 +3,14 @@
 // The real program, started on the X server of run-under-xvfb with a store and a time of the
 // test's choosing, and what a user sees of it: its window, its dialogs and the store it leaves.
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -93,6 +95,27 @@ public:
         return launch(time, moreEnvironment) && waitForClock();
     }
 
+    // Starts the program as start() does, on a wall clock that setWallClockBy() can set forward or
+    // back while the program runs, as a user, NTP or a resume from suspend does. The program's
+    // clock is the real one plus whole seconds read from a file at every call, so it is started
+    // just after a real second begins: its clock then reads `time` and a few milliseconds.
+    bool startOnSettableClock(QTime time, const QStringList &moreEnvironment = {})
+    {
+        QTest::qSleep(int(1002 - QDateTime::currentMSecsSinceEpoch() % 1000));
+        m_clockOffset = QDateTime(QDate(2026, 12, 15), time, Qt::UTC).toSecsSinceEpoch()
+            - QDateTime::currentSecsSinceEpoch();
+        return writeClockOffset() && start({}, moreEnvironment);
+    }
+
+    bool setWallClockBy(qint64 seconds)
+    {
+        *m_clockOffset += seconds;
+        return writeClockOffset();
+    }
+
+    // What the program's clock reads now, in UTC, which is its time zone.
+    QDateTime wallClock() const { return QDateTime::currentDateTimeUtc().addSecs(*m_clockOffset); }
+
     // Starts the program with its clock set to `time` (it runs on from there), with
     // `moreEnvironment` ("NAME=value") added. libfaketime is preloaded into the program itself, so
     // that signals reach it. The runtime folder, where a running clock is found, is the test's own.
@@ -107,7 +130,14 @@ public:
             if (QFile::exists(library))
                 environment.insert("LD_PRELOAD", library);
         }
-        environment.insert("FAKETIME", "@2026-12-15 " + time);
+        if (m_clockOffset) {
+            // FAKETIME would take the place of the file.
+            environment.remove("FAKETIME");
+            environment.insert("FAKETIME_TIMESTAMP_FILE", clockFile());
+            environment.insert("FAKETIME_NO_CACHE", "1");
+        } else {
+            environment.insert("FAKETIME", "@2026-12-15 " + time);
+        }
         environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         environment.insert("XDG_CONFIG_HOME", m_dir.path());
         const QString runtime = m_dir.filePath("runtime");
@@ -311,9 +341,20 @@ public:
     std::function<void()> childSetup;
 
 private:
+    QString clockFile() const { return m_dir.filePath("faketime"); }
+
+    // Replaced in one step: a half-written file would give the program the real time for a moment.
+    bool writeClockOffset() const
+    {
+        QSaveFile file(clockFile());
+        return file.open(QIODevice::WriteOnly)
+            && file.write((*m_clockOffset >= 0 ? "+" : "") + QByteArray::number(*m_clockOffset)) > 0 && file.commit();
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_errors;
+    std::optional<qint64> m_clockOffset; // seconds from the real time, on a settable clock
 };
 
 } // namespace

@@ -128,6 +128,8 @@ private slots:
     void faceIsSharpAtTheScreensResolution();
     void everySecondShowsTheWholeFace_data();
     void everySecondShowsTheWholeFace();
+    void handsStayWhateverTheWallClockDoes_data();
+    void handsStayWhateverTheWallClockDoes();
     void displaySettingFromEveryWay_data();
     void displaySettingFromEveryWay();
     void trayIconCarriesTheMenu();
@@ -764,6 +766,130 @@ void TestEndToEndClock::everySecondShowsTheWholeFace()
     QVERIFY(clock.waitForPixel(QPoint(12, 12), Red));
     cover.hide();
     QVERIFY2(waitForWholeFace() >= 0, "the uncovered face is whole");
+
+    clock.signal(SIGTERM);
+    QVERIFY(clock.waitForExit());
+}
+
+void TestEndToEndClock::handsStayWhateverTheWallClockDoes_data()
+{
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<int>("size");    // per cent
+    QTest::addColumn<int>("watchMs"); // how long the face is looked at
+    QTest::addColumn<int>("setAtMs"); // when the wall clock is set, if it is
+    QTest::addColumn<int>("setBy");   // seconds
+
+    QTest::newRow("started in minute 0") << QTime(3, 0, 20) << 100 << 4000 << -1 << 0;
+    QTest::newRow("started in minute 0 at twice the size") << QTime(3, 0, 20) << 200 << 3000 << -1 << 0;
+    QTest::newRow("started 10 s before minute 1") << QTime(3, 0, 50) << 100 << 13000 << -1 << 0;
+    QTest::newRow("started 1 s before minute 1") << QTime(3, 0, 59) << 100 << 4000 << -1 << 0;
+    QTest::newRow("started at second 0") << QTime(10, 20, 0) << 100 << 3000 << -1 << 0;
+    QTest::newRow("started in minute 20") << QTime(10, 20, 30) << 100 << 3000 << -1 << 0;
+    // Set at about 10:20:58, 2 s before the clock wakes for the next minute.
+    QTest::newRow("set forward 1 h") << QTime(10, 20, 57) << 100 << 6000 << 1000 << 3600;
+    QTest::newRow("set forward to the same minute of the next hour")
+        << QTime(10, 20, 57) << 100 << 7500 << 1000 << 3600 - 10;
+    QTest::newRow("set back to the same minute of the hour before")
+        << QTime(10, 20, 57) << 100 << 7500 << 1000 << -3600 - 10;
+    QTest::newRow("set back into minute 0") << QTime(10, 20, 57) << 100 << 6000 << 1000 << -20 * 60;
+}
+
+// With the second hand hidden, the face shows the hour and minute hands at all times: from the
+// first look at a clock started in any second of any minute, and after its wall clock was set
+// while it ran. The clock may keep the time it showed until it wakes for the minute it had due,
+// which a test can't bring sooner: libfaketime's clock is set for this program alone, so the
+// system never tells of it. From then on the face shows the time of the clock as set.
+void TestEndToEndClock::handsStayWhateverTheWallClockDoes()
+{
+    QFETCH(QTime, start);
+    QFETCH(int, size);
+    QFETCH(int, watchMs);
+    QFETCH(int, setAtMs);
+    QFETCH(int, setBy);
+
+    RunningClock clock("Left=100\nTop=60\nSec_Print=1\n[Display]\nSize=" + QByteArray::number(size) + "\n");
+    QVERIFY(clock.startOnSettableClock(start));
+
+    Settings settings;
+    settings.hideSecondHand = 1;
+    const qreal ratio = size / 100.0;
+    const ImageList noDials;
+    const QImage white = ClockRenderer::background(settings, {}, {noDials, noDials}, ratio);
+    const auto faceAt = [&](QTime time) {
+        return ClockRenderer::withHands(white, settings, {time.hour(), time.minute(), 0});
+    };
+    const auto shows = [&](QImage shown, QTime time) {
+        shown.setDevicePixelRatio(ratio);
+        return shown == faceAt(time);
+    };
+    // The hands drawn on the screen, in words, for a face that shows no time it may.
+    const auto describe = [&](const QImage &shown) {
+        for (int hour = 0; hour < 12; ++hour) {
+            for (int minute = 0; minute < 60; ++minute) {
+                if (shows(shown, QTime(hour, minute)))
+                    return QString("the hands of %1:%2").arg(hour).arg(minute, 2, 10, QLatin1Char('0'));
+            }
+        }
+        int black = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                black += shown.pixel(x, y) == qRgb(0, 0, 0);
+        return black == 0 ? QString("no hands") : QString("%1 black pixels, the hands of no time").arg(black);
+    };
+
+    // Runs of looks that showed the same wrong face: when, and what.
+    struct WrongLooks
+    {
+        QTime first;
+        QTime last;
+        int count;
+        QString seen;
+    };
+    QList<WrongLooks> wrong;
+    int lastWrongLook = -1;
+    QElapsedTimer watched;
+    watched.start();
+    QDateTime setFrom; // the wall clock's time as it was set
+    int looks = 0;
+    while (watched.elapsed() < watchMs) {
+        if (setAtMs >= 0 && setFrom.isNull() && watched.elapsed() >= setAtMs) {
+            setFrom = clock.wallClock();
+            QVERIFY(clock.setWallClockBy(setBy));
+        }
+        const QDateTime before = clock.wallClock();
+        const QImage shown = clock.face();
+        const QDateTime after = clock.wallClock();
+        ++looks;
+        // The minute hand moves just after second 0 or 1 of each minute.
+        const auto showsBetween = [&](const QDateTime &from, const QDateTime &to) {
+            return shows(shown, from.addMSecs(-2500).time()) || shows(shown, to.time());
+        };
+        bool right = showsBetween(before, after);
+        // The time shown as the clock was set may stay until it wakes for the next minute of that
+        // time.
+        const auto minute = [](const QDateTime &time) { return time.toSecsSinceEpoch() / 60; };
+        if (!setFrom.isNull() && minute(before.addSecs(-setBy).addMSecs(-2500)) == minute(setFrom))
+            right = right || showsBetween(setFrom, setFrom);
+        if (!right) {
+            const QString seen = describe(shown);
+            if (lastWrongLook == looks - 1 && wrong.last().seen == seen) {
+                wrong.last().last = before.time();
+                ++wrong.last().count;
+            } else {
+                wrong.append({before.time(), before.time(), 1, seen});
+            }
+            lastWrongLook = looks;
+        }
+        QTest::qWait(500);
+    }
+    QStringList told;
+    for (const WrongLooks &run : std::as_const(wrong)) {
+        told << QString("%1 to %2 on the clock, %3 × %4")
+                    .arg(run.first.toString("hh:mm:ss.zzz"), run.last.toString("hh:mm:ss.zzz"))
+                    .arg(run.count)
+                    .arg(run.seen);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString("of %1 looks, wrong: %2").arg(looks).arg(told.join("; "))));
 
     clock.signal(SIGTERM);
     QVERIFY(clock.waitForExit());
