@@ -117,6 +117,7 @@ public:
         m_watches->remove(*watch);
         m_subjects.remove(*watch);
         m_files.erase(watch);
+        m_shared->looksAgain = lookingNeeded();
         keepLookingIfNeeded();
     }
 
