@@ -76,8 +76,9 @@ private:
 };
 
 // While it lives, the file chooser answers with the next of `answers` (an empty one: cancelled) and
-// records what it was asked: its filters, and where it started (the file it showed chosen, or
-// nothing). The answer is taken by the time the record is there.
+// records what it was asked: its filters, what it chose (a file or a folder), and where it started
+// (the file or folder it showed chosen, or nothing). The answer is taken by the time the record is
+// there.
 class ChooserAnswers
 {
 public:
@@ -95,6 +96,7 @@ public:
     }
 
     QList<QStringList> asked;
+    QList<QFileDialog::FileMode> modes;
     QStringList starts;
 
 private:
@@ -117,6 +119,7 @@ private:
     void recordAsked(const QFileDialog *chooser)
     {
         asked << chooser->nameFilters();
+        modes << chooser->fileMode();
         starts << m_start;
     }
 

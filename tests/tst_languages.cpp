@@ -322,7 +322,7 @@ void TestLanguages::iconButtonsSayWhatTheyDo()
     PictureListDialog pictures(clock.settings());
     OriginalDialDialog dials(clock.settings(), Artwork::originalDials());
     QList<QToolButton *> buttons = pictures.findChildren<QToolButton *>() + dials.findChildren<QToolButton *>();
-    QCOMPARE(buttons.size(), 14); // browse and clear for six rows; load and clear a dial
+    QCOMPARE(buttons.size(), 20); // folder, browse and clear for six rows; load and clear a dial
     for (const QToolButton *button : buttons) {
         QVERIFY(button->text().isEmpty());
         QVERIFY(!button->icon().isNull());

@@ -303,6 +303,9 @@ private slots:
     void looksAgainOnlyWhereAWatchCantFollow_data();
     void looksAgainOnlyWhereAWatchCantFollow();
     void localDiskIsFollowedByAWatch();
+    void pathIsKnownAsAFolder_data();
+    void pathIsKnownAsAFolder();
+    void forgottenFileIsLookedAtNoMore();
 };
 
 void TestPictureFiles::changesAreKnownAtOnce()
@@ -786,6 +789,70 @@ void TestPictureFiles::localDiskIsFollowedByAWatch()
     QVERIFY(PictureFiles::watchFollows(dir.filePath("picture.bmp")));
     QVERIFY(PictureFiles::watchFollows(dir.filePath("not/made/yet/picture.bmp"))); // the disk it would be on
     QVERIFY(!PictureFiles::watchFollows(QStringLiteral("/proc/self/status")));
+}
+
+// A path the list names may be a folder: known as one, and, while it is there, as little looked
+// at as a file that is there.
+void TestPictureFiles::pathIsKnownAsAFolder_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<bool>("folder"); // after the change
+    QTest::addColumn<bool>("file");
+
+    const QStringList folder{"folder pictures", "file pictures/a.bmp"};
+    QTest::newRow("a folder, removed") << folder << QStringList{"remove pictures"} << false << false;
+    QTest::newRow("a folder, renamed away") << folder << QStringList{"rename pictures gone"} << false << false;
+    QTest::newRow("a folder, replaced by a file")
+        << folder << QStringList{"remove pictures", "file pictures"} << false << true;
+    QTest::newRow("missing, made a folder") << QStringList{} << QStringList{"folder pictures"} << true << false;
+    QTest::newRow("a file, replaced by a folder")
+        << QStringList{"file pictures"} << QStringList{"remove pictures", "folder pictures"} << true << false;
+}
+
+void TestPictureFiles::pathIsKnownAsAFolder()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, change);
+    QFETCH(bool, folder);
+    QFETCH(bool, file);
+    QTemporaryDir dir;
+    run(dir.path(), before);
+    const QString path = dir.filePath("pictures");
+    PictureFiles files;
+    const QFileInfo info(path);
+    QCOMPARE(files.isFolder(path), info.isDir());
+    QCOMPARE(files.isFile(path), info.isFile());
+    QTRY_COMPARE(files.looksAgainEverySecond(), !info.exists()); // a folder is as there as a file
+
+    QSignalSpy changed(&files, &PictureFiles::changed);
+    run(dir.path(), change);
+    QVERIFY(changed.wait(2000));
+    QTRY_COMPARE(files.isFolder(path), folder);
+    QTRY_COMPARE(files.isFile(path), file);
+    QTRY_COMPARE(files.looksAgainEverySecond(), !folder && !file);
+}
+
+// A picture of a folder that the clock has left is watched no more: once it is deleted, nothing
+// looks for it every second.
+void TestPictureFiles::forgottenFileIsLookedAtNoMore()
+{
+    QTemporaryDir dir;
+    run(dir.path(), {"file a.bmp", "file b.bmp"});
+    const QString a = dir.filePath("a.bmp");
+    PictureFiles files;
+    QVERIFY(files.isFile(a));
+    QVERIFY(files.isFile(dir.filePath("b.bmp")));
+    run(dir.path(), {"remove a.bmp"});
+    QTRY_VERIFY(files.looksAgainEverySecond());
+
+    files.forget(a);
+    QTRY_VERIFY(!files.looksAgainEverySecond());
+    // Asked again, it is looked at anew.
+    QVERIFY(!files.isFile(a));
+    QTRY_VERIFY(files.looksAgainEverySecond());
+    run(dir.path(), {"file a.bmp"});
+    QTRY_VERIFY(files.isFile(a));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFiles)

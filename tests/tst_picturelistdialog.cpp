@@ -5,6 +5,7 @@
 
 #include "ui/PictureListDialog.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,7 +21,9 @@ private slots:
     void form();
     void filling_data();
     void filling();
+    void pickWithTheChooser_data();
     void pickWithTheChooser();
+    void folderIsStoredAsTheRowsText();
     void escOpensTheChooserForRowOne();
     void okWritesTheRows_data();
     void okWritesTheRows();
@@ -39,6 +42,11 @@ static QToolButton *browseButton(const PictureListDialog &dialog, int row)
     return part<QToolButton>(&dialog, qPrintable(QStringLiteral("browse%1").arg(row)));
 }
 
+static QToolButton *folderButton(const PictureListDialog &dialog, int row)
+{
+    return part<QToolButton>(&dialog, qPrintable(QStringLiteral("folder%1").arg(row)));
+}
+
 static QToolButton *clearButton(const PictureListDialog &dialog, int row)
 {
     return part<QToolButton>(&dialog, qPrintable(QStringLiteral("clear%1").arg(row)));
@@ -52,14 +60,14 @@ static QString rowsText(const PictureListDialog &dialog)
     return rows.join(u'|');
 }
 
-// The form alone, as designed: each row is a path<n>, a browse<n> and a clear<n>, and there is one
-// row for each picture the clock lists, numbered from 1 with no gap.
+// The form alone, as designed: each row is a path<n>, a folder<n>, a browse<n> and a clear<n>, and
+// there is one row for each picture the clock lists, numbered from 1 with no gap.
 void TestPictureListDialog::formHasARowForEachPicture()
 {
     QDialog host;
     Ui::PictureListDialog form;
     form.setupUi(&host);
-    const QRegularExpression rowWidget(QStringLiteral("^(path|browse|clear)([0-9]+)$"));
+    const QRegularExpression rowWidget(QStringLiteral("^(path|folder|browse|clear)([0-9]+)$"));
     QMap<QString, QList<int>> rows;
     for (const QWidget *widget : host.findChildren<QWidget *>()) {
         const QRegularExpressionMatch match = rowWidget.match(widget->objectName());
@@ -73,7 +81,7 @@ void TestPictureListDialog::formHasARowForEachPicture()
     QList<int> numbers;
     for (int row = 1; row <= MaxPictures; ++row)
         numbers << row;
-    QCOMPARE(rows.keys(), (QStringList{"browse", "clear", "path"}));
+    QCOMPARE(rows.keys(), (QStringList{"browse", "clear", "folder", "path"}));
     for (QList<int> &found : rows) {
         std::sort(found.begin(), found.end());
         QCOMPARE(found, numbers);
@@ -90,9 +98,13 @@ void TestPictureListDialog::form()
     QCOMPARE(part<QGroupBox>(&dialog, "pictureGroup")->backgroundRole(), QPalette::Light);
     for (int row = 1; row <= MaxPictures; ++row) {
         const QLineEdit *edit = path(dialog, row);
-        QCOMPARE(edit->geometry(), QRect(16, 16 + 32 * (row - 1), 265, 20));
+        // The folder button takes the place of the path's last 32 pixels.
+        QCOMPARE(edit->geometry(), QRect(16, 16 + 32 * (row - 1), 233, 20));
         QVERIFY(edit->isReadOnly());
         QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(folderButton(dialog, row)->geometry(), QRect(256, 13 + 32 * (row - 1), 25, 25));
+        QVERIFY(!folderButton(dialog, row)->icon().isNull());
+        QVERIFY(folderButton(dialog, row)->text().isEmpty());
         QCOMPARE(browseButton(dialog, row)->geometry(), QRect(288, 13 + 32 * (row - 1), 25, 25));
         QCOMPARE(clearButton(dialog, row)->geometry(), QRect(320, 13 + 32 * (row - 1), 25, 25));
         QVERIFY(!browseButton(dialog, row)->icon().isNull());
@@ -103,10 +115,10 @@ void TestPictureListDialog::form()
     QSet<QString> names;
     for (int row = 1; row <= MaxPictures; ++row) {
         QVERIFY(path(dialog, row)->accessibleName().contains(QString::number(row)));
-        names << path(dialog, row)->accessibleName() << browseButton(dialog, row)->accessibleName()
-              << clearButton(dialog, row)->accessibleName();
+        names << path(dialog, row)->accessibleName() << folderButton(dialog, row)->accessibleName()
+              << browseButton(dialog, row)->accessibleName() << clearButton(dialog, row)->accessibleName();
     }
-    QCOMPARE(names.size(), 3 * MaxPictures);
+    QCOMPARE(names.size(), 4 * MaxPictures);
     QCOMPARE(part<QPushButton>(&dialog, "okButton")->text(), "OK");
     QCOMPARE(part<QPushButton>(&dialog, "cancelButton")->text(), "キャンセル");
 }
@@ -132,28 +144,95 @@ void TestPictureListDialog::filling()
     QCOMPARE(rowsText(dialog), rows);
 }
 
+// A row takes a file through the file chooser, or a folder through the folder chooser; each starts
+// from what was chosen last, a folder chooser after a file from the file's folder.
+void TestPictureListDialog::pickWithTheChooser_data()
+{
+    QTest::addColumn<QString>("first"); // the button: browse or folder
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("start"); // of the second chooser: picture, folder or picture's folder
+
+    QTest::newRow("a file, then a file") << "browse"
+                                         << "browse"
+                                         << "picture";
+    QTest::newRow("a folder, then a folder") << "folder"
+                                             << "folder"
+                                             << "folder";
+    QTest::newRow("a folder, then a file") << "folder"
+                                           << "browse"
+                                           << "folder";
+    QTest::newRow("a file, then a folder") << "browse"
+                                           << "folder"
+                                           << "picture's folder";
+}
+
 void TestPictureListDialog::pickWithTheChooser()
 {
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(QString, start);
     ClockFixture clock;
     clock.start("Files=3\nFile1=/a\nFile2=/b\nFile3=/c\n");
     const QString picture = clock.makePicture("new.bmp");
+    const QString folder = clock.store.path("holiday");
+    QVERIFY(QDir().mkpath(folder));
+    const QMap<QString, QString> starts{
+        {"picture", picture}, {"folder", folder}, {"picture's folder", QFileInfo(picture).absolutePath()}};
+    const auto modeOf = [](const QString &button) {
+        return button == "folder" ? QFileDialog::Directory : QFileDialog::ExistingFile;
+    };
     PictureListDialog dialog(clock.settings());
     dialog.show();
 
-    const ChooserAnswers chooser({picture, QString()});
-    click(part<QToolButton>(&dialog, "browse6"));
+    const QString chosen = first == "folder" ? folder : picture;
+    const ChooserAnswers chooser({chosen, QString()});
+    click(part<QToolButton>(&dialog, qPrintable(first + "6")));
     QTRY_COMPARE(chooser.asked.size(), 1);
     QCOMPARE(chooser.asked.value(0), pictureNameFilters());
-    QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
+    QCOMPARE(chooser.modes.value(0), modeOf(first));
+    QCOMPARE(rowsText(dialog), "/a|/b|/c|" + chosen + "||");
 
-    // The chooser starts from the file chosen last; cancelling it changes nothing.
-    click(part<QToolButton>(&dialog, "browse1"));
+    // Cancelling the chooser changes nothing.
+    click(part<QToolButton>(&dialog, qPrintable(then + "1")));
     QTRY_COMPARE(chooser.asked.size(), 2);
-    QCOMPARE(chooser.starts, (QStringList{QString(), picture}));
-    QCOMPARE(rowsText(dialog), "/a|/b|/c|" + picture + "||");
+    QCOMPARE(chooser.modes.value(1), modeOf(then));
+    QCOMPARE(chooser.starts, (QStringList{QString(), starts.value(start)}));
+    QCOMPARE(rowsText(dialog), "/a|/b|/c|" + chosen + "||");
 
     click(part<QToolButton>(&dialog, "clear2")); // clear row 2
-    QCOMPARE(rowsText(dialog), "/a|/c|" + picture + "|||");
+    QCOMPARE(rowsText(dialog), "/a|/c|" + chosen + "|||");
+}
+
+// A folder confirmed in the list is stored as its row's text, as a file is, and read back so by the
+// next start; the clock shows its pictures at once.
+void TestPictureListDialog::folderIsStoredAsTheRowsText()
+{
+    ClockFixture clock;
+    const QString folder = clock.store.path("holiday");
+    QVERIFY(QDir().mkpath(folder));
+    clock.makePicture("holiday/only.bmp", Qt::red);
+    ClockWindow &form = clock.start();
+    const ChooserAnswers chooser({folder});
+    bool browsed = false;
+    // The folder chooser, then, once it is answered, OK.
+    const ModalAnswers<PictureListDialog> answer([&chooser, &browsed](PictureListDialog *dialog) {
+        if (!std::exchange(browsed, true))
+            click(folderButton(*dialog, 1));
+        else if (chooser.asked.size() == 1)
+            click(part<QPushButton>(dialog, "okButton"));
+    });
+    chooseAndWait(form, "picturesAction");
+
+    const QMap<QString, QString> stored = clock.store.read();
+    QCOMPARE(stored.value("Files"), "1");
+    QCOMPARE(stored.value("File1"), folder);
+    QTRY_COMPARE(clock.face().pixel(5, 5), QColor(Qt::red).rgb());
+
+    clock.store.forgetParsedCopy();
+    SettingsKeeper next;
+    next.load();
+    QCOMPARE(next.settings().pictureCount, 1);
+    QCOMPARE(*next.settings().picture(1), folder);
 }
 
 void TestPictureListDialog::escOpensTheChooserForRowOne()

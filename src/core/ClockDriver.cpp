@@ -28,8 +28,9 @@ ClockDriver::ClockDriver(const SettingsKeeper &keeper, WallClock &wallClock, QOb
 {
     setObjectName(QStringLiteral("clockDriver"));
     m_tick.setTimeSource([this] { return m_wallClock.now(); });
-    // The tick learns of the picture files from the watch on them, as the draw does.
-    m_tick.setFileCheck([this](const QString &path) { return m_composer.pictureFiles().isFile(path); });
+    // The tick learns of the picture files and folders from the watch on them, as the draw does.
+    m_tick.setFileCheck([this](const QString &path) { return m_turns.exists(path); });
+    m_tick.setTurnInRow([this](qint32 row, const QString &path) { return m_turns.next(row, path); });
 
     connect(&m_wallClock, &WallClock::due, this, [this] { update(Cause::Tick); });
     connect(&keeper, &SettingsKeeper::changed, this, [this](const Settings &now, const Settings &before) {
@@ -104,7 +105,10 @@ void ClockDriver::update(Cause cause)
     m_wallClock.wakeIn(m_tick.millisecondsToNextTick(settings, action));
 
     if (action == ClockTick::Action::Draw) {
-        const FaceComposer::Result result = m_composer.draw(settings, shownTime(), m_tick.pictureNumber(), m_ratio);
+        const qint32 row = m_tick.pictureNumber();
+        const QString *rowPath = row <= settings.pictureCount ? settings.picture(row) : nullptr;
+        const QString picture = rowPath ? m_turns.picture(row, *rowPath) : QString();
+        const FaceComposer::Result result = m_composer.draw(settings, shownTime(), picture, m_ratio);
         m_tick.drawn();
         emit drawn(result.changed);
         emit pictureNews(result);

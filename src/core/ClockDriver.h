@@ -2,6 +2,7 @@
 
 #include "core/ClockTick.h"
 #include "core/FaceComposer.h"
+#include "core/PictureTurns.h"
 
 #include <QObject>
 
@@ -29,7 +30,7 @@ public:
 
     // Device pixels of the face to a logical pixel of it; a new one draws the face again.
     void setRatio(qreal ratio);
-    // Shows the next picture of the list at once.
+    // Shows the next picture at once: the next of a folder, or of the list.
     void showNextPicture();
 
     // The time the face shows, and whether its second hand shows the seconds.
@@ -64,6 +65,7 @@ private:
     WallClock &m_wallClock;
     ClockTick m_tick;
     FaceComposer m_composer;
+    PictureTurns m_turns{m_composer.pictureFiles()};
     qreal m_ratio = 1;
     bool m_running = false;
 };

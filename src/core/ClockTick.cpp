@@ -44,6 +44,9 @@ bool ClockTick::currentPictureExists(const Settings &settings) const
 
 void ClockTick::nextPicture(const Settings &settings)
 {
+    const QString *row = settings.picture(m_pictureNumber);
+    if (row && m_pictureNumber <= settings.pictureCount && m_turnInRow && m_turnInRow(m_pictureNumber, *row))
+        return;
     if (m_pictureNumber < settings.pictureCount)
         ++m_pictureNumber;
     else

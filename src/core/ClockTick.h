@@ -16,6 +16,9 @@ class ClockTick
 public:
     using TimeSource = std::function<QTime()>;
     using FileCheck = std::function<bool(const QString &path)>;
+    // Moves on within row `row`, which holds `path` (to a folder's next picture); false when the row
+    // has no next picture of its own, and the list moves on to its next row.
+    using TurnInRow = std::function<bool(qint32 row, const QString &path)>;
 
     enum class Action {
         None, // the face still shows the right time
@@ -27,6 +30,8 @@ public:
 
     void setTimeSource(TimeSource timeSource);
     void setFileCheck(FileCheck fileExists);
+    // By default a row has one picture.
+    void setTurnInRow(TurnInRow turnInRow) { m_turnInRow = std::move(turnInRow); }
 
     // One tick.
     Action advance(const Settings &settings);
@@ -47,7 +52,8 @@ public:
     // minute's first draw (at its second 1 when the face shows second 0).
     int millisecondsToNextTick(const Settings &settings, Action action) const;
 
-    // The next picture of the list, or the first after the last.
+    // The row's next picture where it has one, else the next row of the list, or the first after
+    // the last.
     void nextPicture(const Settings &settings);
 
     qint32 pictureNumber() const { return m_pictureNumber; }
@@ -73,6 +79,7 @@ private:
 
     TimeSource m_timeSource;
     FileCheck m_fileExists;
+    TurnInRow m_turnInRow;
 
     qint32 m_pictureNumber = 1;
     qint32 m_hour = 0;

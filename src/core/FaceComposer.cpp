@@ -78,16 +78,15 @@ const PlacedPicture &FaceComposer::currentPicture(const QString &path, PicturePl
     return none;
 }
 
-FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber,
+FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer::ClockTime time, const QString &file,
                                         qreal ratio)
 {
     // A picture that is missing or can't be read leaves the face white, and the hands still show.
     Result result;
     const PlacedPicture *picture = &none;
     if (settings.pictureCount != 0) {
-        const QString *path = settings.picture(pictureNumber);
-        if (path && !path->isEmpty() && m_files.isFile(*path)) {
-            picture = &currentPicture(*path, ClockRenderer::placement(settings), ClockRenderer::deviceSide(ratio),
+        if (!file.isEmpty() && m_files.isFile(file)) {
+            picture = &currentPicture(file, ClockRenderer::placement(settings), ClockRenderer::deviceSide(ratio),
                                       result);
         } else {
             result.picture = Picture::Missing;

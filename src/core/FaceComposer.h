@@ -37,9 +37,9 @@ public:
 
     explicit FaceComposer(QObject *parent = nullptr);
 
-    // Draws the face for `time` at `ratio` device pixels to a logical pixel, with picture
-    // `pictureNumber` of the list.
-    Result draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber, qreal ratio);
+    // Draws the face for `time` at `ratio` device pixels to a logical pixel, with the picture in
+    // `file` (empty for none to show) where the settings list pictures.
+    Result draw(const Settings &settings, ClockRenderer::ClockTime time, const QString &file, qreal ratio);
     const QImage &face() const { return m_face.image(); }
 
     // The dials of marks, then the user's own (the built-in ones are read at the first call).

@@ -109,6 +109,18 @@ public:
         start(watch);
     }
 
+    void unwatch(const QString &path)
+    {
+        const auto watch = m_files.constFind(path);
+        if (watch == m_files.cend())
+            return;
+        m_watches->remove(*watch);
+        m_subjects.remove(*watch);
+        m_files.erase(watch);
+        m_shared->looksAgain = lookingNeeded();
+        keepLookingIfNeeded();
+    }
+
     void watchFolder(const QString &folder, const QStringList &suffixes)
     {
         if (const auto known = m_folders.constFind(folder); known != m_folders.cend()) {
@@ -196,7 +208,7 @@ private:
             emit lookedInFolder(path, subject->suffixes, known);
         } else {
             const Known known = m_look(path);
-            subject->needsLooks = !known.isFile || !known.watchFollows || !followed;
+            subject->needsLooks = !(known.isFile || known.isFolder) || !known.watchFollows || !followed;
             m_shared->looksAgain = lookingNeeded();
             m_shared->tell([&] { m_shared->known[path] = known; });
             if (subject->toldFile == known)
@@ -234,7 +246,7 @@ private:
 PictureFiles::Known PictureFiles::lookAtDisk(const QString &path)
 {
     const QFileInfo info(path);
-    return {info.isFile(), FileIdentity::of(path), watchFollows(path)};
+    return {info.isFile(), FileIdentity::of(path), watchFollows(path), info.isDir()};
 }
 
 PictureFiles::KnownFolder PictureFiles::lookInFolder(const QString &folder, const QStringList &suffixes)
@@ -360,6 +372,19 @@ bool PictureFiles::isFile(const QString &path)
 FileIdentity PictureFiles::identity(const QString &path)
 {
     return known(path).identity;
+}
+
+bool PictureFiles::isFolder(const QString &path)
+{
+    return known(path).isFolder;
+}
+
+void PictureFiles::forget(const QString &path)
+{
+    if (!m_known.remove(path))
+        return;
+    m_shared->tell([&] { m_shared->known.remove(path); });
+    QMetaObject::invokeMethod(m_looker, [looker = m_looker, path] { looker->unwatch(path); });
 }
 
 std::optional<QStringList> PictureFiles::picturesIn(const QString &folder, const QStringList &suffixes)

@@ -36,6 +36,8 @@ public:
         FileIdentity identity;
         // Whether a watch sees every change of it: a local file system, not a network one.
         bool watchFollows = true;
+        // A folder is there as a folder, not missing: its pictures are picturesIn()'s.
+        bool isFolder = false;
         bool operator==(const Known &) const = default;
     };
     // How a file is looked at; the default asks the disk. Tests put a file system that hangs here.
@@ -61,6 +63,13 @@ public:
     bool isFile(const QString &path);
     // Its version (size, modification time, inode); size -1 when it isn't there or isn't known.
     FileIdentity identity(const QString &path);
+    // Whether `path` is a folder, known as isFile() knows a file, and watched as one: a folder that
+    // is there is not looked at again until a watch says it went.
+    bool isFolder(const QString &path);
+    // Stops watching `path` as a file: a picture of a folder the clock has moved on from, which
+    // would otherwise be watched for good, and looked at every second once it is deleted. A later
+    // question about it watches it again.
+    void forget(const QString &path);
 
     // The pictures in `folder` (not in its sub-folders), as paths in the folder's order: its
     // regular files and links to them whose name ends in one of `suffixes` (as "jpg" or ".JPG", in

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
 #include <QSet>
@@ -18,6 +19,28 @@ QString nameFilter(const QString &description, const QStringList &patterns)
 QString pattern(const QByteArray &format)
 {
     return QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+}
+
+// Opens Qt's file dialog for `mode`, named "pictureChooser", on the picture filters.
+void openChooser(QWidget *parent, const QString &start, QFileDialog::FileMode mode,
+                 std::function<void(const QString &path)> chosen)
+{
+    const QStringList filters = pictureNameFilters();
+    auto *chooser = new QFileDialog(parent);
+    chooser->setObjectName(QStringLiteral("pictureChooser"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog, never a desktop's: its texts come from the Qt translations the program loaded,
+    // so that it speaks the program's language, filters included.
+    chooser->setOption(QFileDialog::DontUseNativeDialog);
+    chooser->setFileMode(mode);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setNameFilters(filters);
+    chooser->selectNameFilter(filters.constFirst());
+    if (!start.isEmpty())
+        chooser->selectFile(start);
+    QObject::connect(chooser, &QFileDialog::fileSelected, parent ? parent : chooser,
+                     [chosen = std::move(chosen)](const QString &path) { chosen(path); });
+    chooser->open();
 }
 
 } // namespace
@@ -64,20 +87,14 @@ QStringList pictureNameFilters()
 
 void choosePictureFile(QWidget *parent, const QString &start, std::function<void(const QString &path)> chosen)
 {
-    const QStringList filters = pictureNameFilters();
-    auto *chooser = new QFileDialog(parent);
-    chooser->setObjectName(QStringLiteral("pictureChooser"));
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    // Qt's own dialog, never a desktop's: its texts come from the Qt translations the program loaded,
-    // so that it speaks the program's language, filters included.
-    chooser->setOption(QFileDialog::DontUseNativeDialog);
-    chooser->setFileMode(QFileDialog::ExistingFile);
-    chooser->setAcceptMode(QFileDialog::AcceptOpen);
-    chooser->setNameFilters(filters);
-    chooser->selectNameFilter(filters.constFirst());
-    if (!start.isEmpty())
-        chooser->selectFile(start);
-    QObject::connect(chooser, &QFileDialog::fileSelected, parent ? parent : chooser,
-                     [chosen = std::move(chosen)](const QString &path) { chosen(path); });
-    chooser->open();
+    openChooser(parent, start, QFileDialog::ExistingFile, std::move(chosen));
+}
+
+void choosePictureFolder(QWidget *parent, const QString &start, std::function<void(const QString &path)> chosen)
+{
+    // The folder's pictures show beside its sub-folders, so that the user sees what it holds. After
+    // a file, its folder is the one offered.
+    const QFileInfo startInfo(start);
+    openChooser(parent, startInfo.isFile() ? startInfo.absolutePath() : start, QFileDialog::Directory,
+                std::move(chosen));
 }

@@ -3,6 +3,7 @@
 #include "core/PictureRows.h"
 #include "ui/SettingsDialog.h"
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -12,8 +13,8 @@ namespace Ui {
 class PictureListDialog;
 }
 
-// The picture list dialog: up to MaxPictures picture files, one a row, in the order they take turns.
-// Once it is accepted, pictures() holds the confirmed list.
+// The picture list dialog: up to MaxPictures picture files or folders of pictures, one a row, in
+// the order they take turns. Once it is accepted, pictures() holds the confirmed list.
 class PictureListDialog : public SettingsDialog
 {
     Q_OBJECT
@@ -26,10 +27,13 @@ public:
 private:
     std::unique_ptr<Ui::PictureListDialog> ui;
     QList<QLineEdit *> paths; // one a row, row 1 first
+    QList<QToolButton *> folderButtons;
     QList<QToolButton *> browseButtons;
     QList<QToolButton *> clearButtons;
 
-    void browse(int row);
+    using Chooser = void (*)(QWidget *parent, const QString &start, std::function<void(const QString &path)> chosen);
+    // Picks a file or a folder, as `choose` asks for it, into row `row`.
+    void browse(int row, Chooser choose);
     void clear(int row);
     void showRows(const PictureRows &rows);
 
