@@ -41,6 +41,10 @@ public:
     // `pictureNumber` of the list.
     Result draw(const Settings &settings, ClockRenderer::ClockTime time, qint32 pictureNumber, qreal ratio);
     const QImage &face() const { return m_face.image(); }
+    // Whether the window lets the desktop show through the face: only then is the face's opacity
+    // drawn. The next draw follows it.
+    void setSeeThrough(bool seeThrough) { m_seeThrough = seeThrough; }
+    bool seeThrough() const { return m_seeThrough; }
 
     // The dials of marks, then the user's own (the built-in ones are read at the first call).
     const ImageList &originalDials();
@@ -70,6 +74,7 @@ private:
         qint32 hideHandsAndDial = 0;
         int dialsVersion = -1;
         qreal ratio = 0;
+        qint32 opacity = 100;
         bool operator==(const BackgroundKey &) const = default;
     };
 
@@ -85,4 +90,5 @@ private:
     ImageList m_colourDials;   // numerals, one dial per colour index
     ImageList m_originalDials; // the dials of marks, then the user's own
     int m_dialsVersion = 0;    // raised whenever the original dials change
+    bool m_seeThrough = false;
 };

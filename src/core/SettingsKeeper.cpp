@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 QString SettingsKeeper::SaveResult::reason() const
 {
@@ -15,7 +16,12 @@ QString SettingsKeeper::SaveResult::reason() const
 
 SettingsKeeper::SettingsKeeper(QObject *parent)
     : QObject(parent)
-{}
+    , m_delayedSave(new QTimer(this))
+{
+    m_delayedSave->setSingleShot(true);
+    m_delayedSave->setInterval(SaveDelayMs);
+    connect(m_delayedSave, &QTimer::timeout, this, &SettingsKeeper::saveDelayed);
+}
 
 QStringList SettingsKeeper::load()
 {
@@ -36,8 +42,24 @@ SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
     return result;
 }
 
-SettingsKeeper::SaveResult SettingsKeeper::save() const
+void SettingsKeeper::changeSoon(const Settings &next)
 {
+    const Settings before = m_settings;
+    m_settings = next;
+    m_delayedSave->start();
+    emit changed(m_settings, before);
+}
+
+void SettingsKeeper::saveDelayed()
+{
+    const SaveResult result = save();
+    if (!result.saved)
+        emit saveFailed(result);
+}
+
+SettingsKeeper::SaveResult SettingsKeeper::save()
+{
+    m_delayedSave->stop(); // what it waited to save is in this save
     SaveResult result;
     result.saved = SettingsStore::save(m_settings, &result.file, &result.failure);
     return result;

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QTimer;
+
 // The one owner of the clock's settings. Every change, from a dialog, the menu, a drag, the command
 // line, a second start or the tray, comes here as one value: the keeper makes it the clock's
 // settings, every part shows it (changed), and it is saved once, at once. Whoever asked gets the
@@ -45,7 +47,20 @@ public:
         return change(next);
     }
     // Saves the settings as they are, as every close does. A failure is only returned.
-    SaveResult save() const;
+    SaveResult save();
+    // change() for a change that comes in a quick run of them (the notches of a wheel): shown at
+    // once, saved once none has come for SaveDelayMs. A change(), a save() or a close saves it
+    // sooner; a failure of the delayed save is told (saveFailed).
+    void changeSoon(const Settings &next);
+    template <typename Edit>
+    void updateSoon(Edit &&edit)
+    {
+        Settings next = m_settings;
+        edit(next);
+        changeSoon(next);
+    }
+
+    static constexpr int SaveDelayMs = 600;
 
 signals:
     void changed(const Settings &now, const Settings &before);
@@ -53,5 +68,8 @@ signals:
     void saveFailed(const SaveResult &result);
 
 private:
+    void saveDelayed();
+
     Settings m_settings;
+    QTimer *m_delayedSave = nullptr;
 };
