@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QRgb Desktop = qRgb(0x33, 0x66, 0x99); // the root window's colour
+const QRgb Desktop = qRgb(0x33, 0x66, 0x99); // the colour behind the clock
 const QRgb Red = qRgb(255, 0, 0);            // the hands' colour: Color=255
 const QRgb White = qRgb(255, 255, 255);      // the face with no picture
 
@@ -56,6 +57,23 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// A window of the colour Desktop, under where the clock goes, while this lives: xcompmgr paints
+// the root window grey whatever its colour.
+class Backdrop : public QWidget
+{
+public:
+    Backdrop()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
+    {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(Desktop));
+        setPalette(colours);
+        setAutoFillBackground(true);
+        setGeometry(50, 50, 250, 250);
+        show();
+    }
 };
 
 // The screen as the compositor made it, as `import` takes the root window.
@@ -164,12 +182,15 @@ void TestEndToEndWindow::seeThroughFaceUnderACompositor()
 {
     const Compositor compositor;
     QVERIFY2(compositor.waitUntilRunning(), "xcompmgr did not start");
+    Backdrop backdrop;
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
     RunningClock clock("Left=100\nTop=100\nColor=255\n");
     QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Display/FaceOpacity", 50);
     QVERIFY(clock.start("10:09:02"));
     const QString shot = clock.path("screen.png");
     QString why;
     QVERIFY2(waitForFace(clock, shot, alphaOf(50), &why), qPrintable(why));
+    QCOMPARE(QImage(shot).pixel(60, 60), Desktop); // beside the clock
     if (const QString keep = qEnvironmentVariable("VELMORA_SCREENSHOT"); !keep.isEmpty())
         QImage(shot).copy(QRect(clock.geometry().topLeft() - QPoint(20, 20), QSize(168, 168))).save(keep);
 
