@@ -125,8 +125,7 @@ QList<DisplayOption> displayOptions()
          displayValue("Below"), onOff},
         {option("click-through", CommandLine::tr("クリックが時計を通り抜けるかを on か off で指定します。"), "on|off"),
          displayValue("ClickThrough"), onOff},
-        {option("face-opacity",
-                CommandLine::tr("文字盤の不透明度 (%) を 20 から 100 で指定します。針は不透明のままです。"), "20-100"),
+        {option("face-opacity", CommandLine::tr("文字盤の不透明度 (%) を 20 から 100 で指定します。"), "20-100"),
          displayValue("FaceOpacity"), number},
     };
 }

@@ -31,11 +31,16 @@ QStringList SettingsKeeper::load()
     return errors;
 }
 
-SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
+void SettingsKeeper::show(const Settings &next)
 {
     const Settings before = m_settings;
     m_settings = next;
     emit changed(m_settings, before);
+}
+
+SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
+{
+    show(next);
     SaveResult result = save();
     if (!result.saved)
         emit saveFailed(result);
@@ -44,10 +49,8 @@ SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
 
 void SettingsKeeper::changeSoon(const Settings &next)
 {
-    const Settings before = m_settings;
-    m_settings = next;
     m_delayedSave->start();
-    emit changed(m_settings, before);
+    show(next);
 }
 
 void SettingsKeeper::saveDelayed()

@@ -42,9 +42,7 @@ public:
     template <typename Edit>
     SaveResult update(Edit &&edit)
     {
-        Settings next = m_settings;
-        edit(next);
-        return change(next);
+        return change(edited(edit));
     }
     // Saves the settings as they are, as every close does. A failure is only returned.
     SaveResult save();
@@ -55,9 +53,7 @@ public:
     template <typename Edit>
     void updateSoon(Edit &&edit)
     {
-        Settings next = m_settings;
-        edit(next);
-        changeSoon(next);
+        changeSoon(edited(edit));
     }
 
     static constexpr int SaveDelayMs = 600;
@@ -68,6 +64,16 @@ signals:
     void saveFailed(const SaveResult &result);
 
 private:
+    // The settings as `edit` leaves a copy of them.
+    template <typename Edit>
+    Settings edited(Edit &edit) const
+    {
+        Settings next = m_settings;
+        edit(next);
+        return next;
+    }
+    // Makes `next` the settings and shows it everywhere.
+    void show(const Settings &next);
     void saveDelayed();
 
     Settings m_settings;
