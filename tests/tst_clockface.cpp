@@ -49,6 +49,8 @@ private slots:
     void everyDrawIsTheWholeDraw();
     void drawsAllOfItWhenTheLookChanges_data();
     void drawsAllOfItWhenTheLookChanges();
+    void seeThroughFaceHasOpaqueHands_data();
+    void seeThroughFaceHasOpaqueHands();
 };
 
 void TestClockFace::everyDrawIsTheWholeDraw_data()
@@ -56,12 +58,15 @@ void TestClockFace::everyDrawIsTheWholeDraw_data()
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<qint32>("hideSecondHand");
     QTest::addColumn<qint32>("hideHandsAndDial");
+    QTest::addColumn<qint32>("faceOpacity"); // the desktop showing through the background
 
     for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
-        QTest::addRow("second hand shown, ratio %g", ratio) << ratio << 0 << 0;
-        QTest::addRow("second hand hidden, ratio %g", ratio) << ratio << 1 << 0;
+        QTest::addRow("second hand shown, ratio %g", ratio) << ratio << 0 << 0 << 100;
+        QTest::addRow("second hand hidden, ratio %g", ratio) << ratio << 1 << 0 << 100;
     }
-    QTest::newRow("hands hidden") << 1.0 << 0 << 1;
+    QTest::newRow("hands hidden") << 1.0 << 0 << 1 << 100;
+    QTest::newRow("see-through face") << 1.0 << 0 << 0 << 50;
+    QTest::newRow("see-through face, ratio 2") << 2.0 << 0 << 0 << 20;
 }
 
 void TestClockFace::everyDrawIsTheWholeDraw()
@@ -69,8 +74,9 @@ void TestClockFace::everyDrawIsTheWholeDraw()
     QFETCH(qreal, ratio);
     QFETCH(qint32, hideSecondHand);
     QFETCH(qint32, hideHandsAndDial);
+    QFETCH(qint32, faceOpacity);
 
-    const QImage background = patternedBackground(ratio);
+    const QImage background = ClockRenderer::seeThrough(patternedBackground(ratio), faceOpacity);
     const Settings settings = handSettings(hideSecondHand, hideHandsAndDial);
 
     // Second by second across a new hour, then jumps anywhere (the time set, a resume).
@@ -151,6 +157,56 @@ void TestClockFace::drawsAllOfItWhenTheLookChanges()
         settings.handColour = 0x00ff00;
     QCOMPARE(face.draw(background, settings, time), area);
     QCOMPARE(face.image(), ClockRenderer::withHands(background, settings, time));
+}
+
+void TestClockFace::seeThroughFaceHasOpaqueHands_data()
+{
+    QTest::addColumn<qint32>("opacity");
+    QTest::addColumn<int>("alpha"); // of the background's pixels
+    QTest::newRow("100: opaque as ever") << 100 << 255;
+    QTest::newRow("80") << 80 << 204;
+    QTest::newRow("50") << 50 << 128;
+    QTest::newRow("20, the least") << 20 << 51;
+}
+
+// Where the desktop shows through the face, it shows through the picture and the dial alike, at
+// the face's opacity, and never through the hands: every hand pixel is the hand colour, opaque.
+void TestClockFace::seeThroughFaceHasOpaqueHands()
+{
+    QFETCH(qint32, opacity);
+    QFETCH(int, alpha);
+
+    const QImage opaque = patternedBackground(1);
+    const Settings settings = handSettings(0, 0);
+    const ClockTime time{10, 8, 30};
+    ClockFace face;
+    face.draw(ClockRenderer::seeThrough(opaque, opacity), settings, time);
+    const QImage &drawn = face.image();
+    const QImage opaqueHands = ClockRenderer::withHands(opaque, settings, time);
+    const QRgb hand = qRgb(255, 0, 0);
+    int handPixels = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb pixel = qUnpremultiply(drawn.pixel(x, y));
+            if (opaqueHands.pixel(x, y) != opaque.pixel(x, y)) {
+                ++handPixels;
+                QCOMPARE(pixel, hand);
+                continue;
+            }
+            // Unpremultiplied, the background as it was, within the rounding of its alpha.
+            QCOMPARE(qAlpha(pixel), alpha);
+            const QRgb under = opaque.pixel(x, y);
+            const auto near = [alpha](int seen, int was) { return qAbs(seen - was) <= 255 / alpha + 1; };
+            if (!near(qRed(pixel), qRed(under)) || !near(qGreen(pixel), qGreen(under))
+                || !near(qBlue(pixel), qBlue(under)))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4 seen through")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(pixel, 8, 16)
+                                     .arg(under, 8, 16)));
+        }
+    }
+    QVERIFY(handPixels > 100);
 }
 
 QTEST_GUILESS_MAIN(TestClockFace)

@@ -68,7 +68,8 @@ expect "autostart where a file blocks its folder" 1 "" "velmora: *$config/autost
 rm -f "$config/autostart"
 expect "no display"                            1 ""  "*display*"
 # A value out of a display option's range is an error, not a default.
-for bad in --size=250 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1; do
+for bad in --size=49 --size=401 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1 \
+           --face-opacity=19 --face-opacity=101 --face-opacity=half; do
     expect "display option $bad"               2 ""  "velmora: *${bad%%=*}*--help*"  "$bad"
 done
 

@@ -14,7 +14,9 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace {
 
@@ -64,6 +66,24 @@ QStringList storedValues(const QString &file, const QStringList &keys)
     return values;
 }
 
+// The value of `key` ("Section/Name") in the store on disk now, read afresh.
+QString storedNow(const TestStore &store, const QString &key)
+{
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath("store.conf");
+    QFile::copy(store.fileName(), copy);
+    return QSettings(copy, QSettings::IniFormat).value(key).toString();
+}
+
+// Turns the wheel over the middle of the clock by `angle` eighths of a degree (120 a notch).
+void turnWheel(ClockWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    const QPointF at(form.width() / 2.0, form.height() / 2.0);
+    QWheelEvent wheel(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&form, &wheel);
+}
+
 } // namespace
 
 class TestDisplay : public QObject
@@ -77,6 +97,9 @@ private slots:
     void largerClockIsDrawnAsAtALargerRatio_data();
     void largerClockIsDrawnAsAtALargerRatio();
     void commandLineChangeAppliesAndIsStored();
+    void wheelSizesAboutTheCentre_data();
+    void wheelSizesAboutTheCentre();
+    void wheeledSizeIsSavedByAnEndBeforeTheWheelStops();
     void smallerClockWhollyOffTheScreenComesBack();
     void hoverTellsDateAndTime();
     void accessibleNameIsTheTimeAndDescriptionAddsTheDate();
@@ -96,10 +119,30 @@ void TestDisplay::submenuOffersEachSetting()
         }
     }
     QCOMPARE(display,
-             (QStringList{"大きさ", "  100 %", "  150 %", "  200 %", "  300 %", "形", "  四角", "  丸", "不透明度",
-                          "  100 %", "  80 %", "  60 %", "  40 %", "-", "他のウィンドウの下に表示", "クリックを透過"}));
+             (QStringList{"大きさ",
+                          "  100 %",
+                          "  150 %",
+                          "  200 %",
+                          "  300 %",
+                          "形",
+                          "  四角",
+                          "  丸",
+                          "不透明度",
+                          "  100 %",
+                          "  80 %",
+                          "  60 %",
+                          "  40 %",
+                          "-",
+                          "他のウィンドウの下に表示",
+                          "クリックを透過",
+                          "文字盤の不透明度",
+                          "  100 %",
+                          "  80 %",
+                          "  60 %",
+                          "  40 %",
+                          "  20 %"}));
     // Each group is one choice of several.
-    for (const char *group : {"displaySizeMenu", "displayShapeMenu", "displayOpacityMenu"}) {
+    for (const char *group : {"displaySizeMenu", "displayShapeMenu", "displayOpacityMenu", "displayFaceOpacityMenu"}) {
         const QMenu *menu = form.menu()->displayMenu()->findChild<QMenu *>(group);
         QVERIFY(menu);
         QVERIFY(menu->actions().constFirst()->actionGroup());
@@ -117,14 +160,18 @@ void TestDisplay::settingsFromStoreAndMenu_data()
     QTest::addColumn<QStringList>("stored");  // what the store holds then
 
     const QString plain = "side 128x128 face 128 square opacity 100 top 0 below 0 through 0";
-    const QStringList plainChecks{"displayOpacity100", "displayShape0", "displaySize100"};
-    const QStringList keys{"Display/Size",  "Display/Shape",        "Display/Opacity",
-                           "Display/Below", "Display/ClickThrough", "Locate/FormStyle"};
+    const QStringList plainChecks{"displayFaceOpacity100", "displayOpacity100", "displayShape0", "displaySize100"};
     const auto stored = [](const QString &size, const QString &shape, const QString &opacity, const QString &below,
-                           const QString &through, const QString &onTop) {
-        return QStringList{"Display/Size=" + size,   "Display/Shape=" + shape,          "Display/Opacity=" + opacity,
-                           "Display/Below=" + below, "Display/ClickThrough=" + through, "Locate/FormStyle=" + onTop};
+                           const QString &through, const QString &onTop, const QString &faceOpacity = "100") {
+        return QStringList{"Display/Size=" + size,
+                           "Display/Shape=" + shape,
+                           "Display/Opacity=" + opacity,
+                           "Display/Below=" + below,
+                           "Display/ClickThrough=" + through,
+                           "Locate/FormStyle=" + onTop,
+                           "Display/FaceOpacity=" + faceOpacity};
     };
+    const QStringList opaqueFace{"displayOpacity100", "displayShape0", "displaySize100"};
     const QByteArray nothing;
     const auto display = [](const QByteArray &lines) { return "[Display]\n" + lines + "\n[Locate]\nTop=0\n"; };
 
@@ -132,46 +179,87 @@ void TestDisplay::settingsFromStoreAndMenu_data()
         << nothing << "" << plain << plainChecks << stored("100", "0", "100", "0", "0", "0");
     QTest::newRow("size 200 stored") << display("Size=200") << ""
                                      << "side 256x256 face 256 square opacity 100 top 0 below 0 through 0"
-                                     << QStringList{"displayOpacity100", "displayShape0", "displaySize200"}
+                                     << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0",
+                                                    "displaySize200"}
                                      << stored("200", "0", "100", "0", "0", "0");
-    QTest::newRow("size 250 stored: 100 shown, 250 kept")
-        << display("Size=250") << "" << plain << plainChecks << stored("250", "0", "100", "0", "0", "0");
+    QTest::newRow("size 250 stored: shown, none checked")
+        << display("Size=250") << ""
+        << "side 320x320 face 320 square opacity 100 top 0 below 0 through 0"
+        << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0"}
+        << stored("250", "0", "100", "0", "0", "0");
+    QTest::newRow("size 55 stored: between the steps, kept")
+        << display("Size=55") << ""
+        << "side 70x70 face 70 square opacity 100 top 0 below 0 through 0"
+        << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0"}
+        << stored("55", "0", "100", "0", "0", "0");
+    QTest::newRow("size 400 stored, the most")
+        << display("Size=400") << ""
+        << "side 512x512 face 512 square opacity 100 top 0 below 0 through 0"
+        << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0"}
+        << stored("400", "0", "100", "0", "0", "0");
+    QTest::newRow("size 410 stored: 100 shown, 410 kept")
+        << display("Size=410") << "" << plain << plainChecks << stored("410", "0", "100", "0", "0", "0");
+    QTest::newRow("size 150 chosen from 250")
+        << display("Size=250") << "displaySize150"
+        << "side 192x192 face 192 square opacity 100 top 0 below 0 through 0"
+        << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0", "displaySize150"}
+        << stored("150", "0", "100", "0", "0", "0");
+    QTest::newRow("face opacity 60 stored")
+        << display("FaceOpacity=60") << "" << plain << (opaqueFace + QStringList{"displayFaceOpacity60"})
+        << stored("100", "0", "100", "0", "0", "0", "60");
+    QTest::newRow("face opacity 55 stored: none checked")
+        << display("FaceOpacity=55") << "" << plain << opaqueFace << stored("100", "0", "100", "0", "0", "0", "55");
+    QTest::newRow("face opacity 20 chosen")
+        << nothing << "displayFaceOpacity20" << plain << (opaqueFace + QStringList{"displayFaceOpacity20"})
+        << stored("100", "0", "100", "0", "0", "0", "20");
+    QTest::newRow("face opacity 80, then 40 chosen: told once")
+        << nothing << "displayFaceOpacity80,displayFaceOpacity40" << plain
+        << (opaqueFace + QStringList{"displayFaceOpacity40"}) << stored("100", "0", "100", "0", "0", "0", "40");
+    QTest::newRow("opaque face chosen") << display("FaceOpacity=40") << "displayFaceOpacity100" << plain << plainChecks
+                                        << stored("100", "0", "100", "0", "0", "0");
     QTest::newRow("size 150 chosen") << nothing << "displaySize150"
                                      << "side 192x192 face 192 square opacity 100 top 0 below 0 through 0"
-                                     << QStringList{"displayOpacity100", "displayShape0", "displaySize150"}
+                                     << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0",
+                                                    "displaySize150"}
                                      << stored("150", "0", "100", "0", "0", "0");
     QTest::newRow("size 300 chosen") << nothing << "displaySize300"
                                      << "side 384x384 face 384 square opacity 100 top 0 below 0 through 0"
-                                     << QStringList{"displayOpacity100", "displayShape0", "displaySize300"}
+                                     << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape0",
+                                                    "displaySize300"}
                                      << stored("300", "0", "100", "0", "0", "0");
     QTest::newRow("back to 100 from 300")
         << display("Size=300") << "displaySize100" << plain << plainChecks << stored("100", "0", "100", "0", "0", "0");
     QTest::newRow("round stored") << display("Shape=1") << ""
                                   << "side 128x128 face 128 round opacity 100 top 0 below 0 through 0"
-                                  << QStringList{"displayOpacity100", "displayShape1", "displaySize100"}
+                                  << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape1",
+                                                 "displaySize100"}
                                   << stored("100", "1", "100", "0", "0", "0");
     QTest::newRow("round and 200 stored: the circle grows")
         << display("Shape=1\nSize=200") << ""
         << "side 256x256 face 256 round opacity 100 top 0 below 0 through 0"
-        << QStringList{"displayOpacity100", "displayShape1", "displaySize200"}
+        << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape1", "displaySize200"}
         << stored("200", "1", "100", "0", "0", "0");
-    QTest::newRow("round chosen, then size 300") << nothing << "displayShape1,displaySize300"
-                                                 << "side 384x384 face 384 round opacity 100 top 0 below 0 through 0"
-                                                 << QStringList{"displayOpacity100", "displayShape1", "displaySize300"}
-                                                 << stored("300", "1", "100", "0", "0", "0");
+    QTest::newRow("round chosen, then size 300")
+        << nothing << "displayShape1,displaySize300"
+        << "side 384x384 face 384 round opacity 100 top 0 below 0 through 0"
+        << QStringList{"displayFaceOpacity100", "displayOpacity100", "displayShape1", "displaySize300"}
+        << stored("300", "1", "100", "0", "0", "0");
     QTest::newRow("square chosen") << display("Shape=1") << "displayShape0" << plain << plainChecks
                                    << stored("100", "0", "100", "0", "0", "0");
     QTest::newRow("opacity 80 stored") << display("Opacity=80") << ""
                                        << "side 128x128 face 128 square opacity 80 top 0 below 0 through 0"
-                                       << QStringList{"displayOpacity80", "displayShape0", "displaySize100"}
+                                       << QStringList{"displayFaceOpacity100", "displayOpacity80", "displayShape0",
+                                                      "displaySize100"}
                                        << stored("100", "0", "80", "0", "0", "0");
     QTest::newRow("opacity 70 stored: shown, none checked")
         << display("Opacity=70") << ""
         << "side 128x128 face 128 square opacity 70 top 0 below 0 through 0"
-        << QStringList{"displayShape0", "displaySize100"} << stored("100", "0", "70", "0", "0", "0");
+        << QStringList{"displayFaceOpacity100", "displayShape0", "displaySize100"}
+        << stored("100", "0", "70", "0", "0", "0");
     QTest::newRow("opacity 40 chosen") << nothing << "displayOpacity40"
                                        << "side 128x128 face 128 square opacity 40 top 0 below 0 through 0"
-                                       << QStringList{"displayOpacity40", "displayShape0", "displaySize100"}
+                                       << QStringList{"displayFaceOpacity100", "displayOpacity40", "displayShape0",
+                                                      "displaySize100"}
                                        << stored("100", "0", "40", "0", "0", "0");
     QTest::newRow("below stored") << display("Below=1") << ""
                                   << "side 128x128 face 128 square opacity 100 top 0 below 1 through 0"
@@ -241,9 +329,15 @@ void TestDisplay::settingsFromStoreAndMenu()
     // Turning click-through on from the menu says first, where there is no tray (as offscreen),
     // how to turn it off.
     const bool toldHowBack = chosen == "displayClickThroughAction" && look.endsWith("through 1");
-    QCOMPARE(watcher.boxes.size(), toldHowBack ? 1 : 0);
+    // A see-through face chosen with no compositor (as offscreen) is told of once, and the face
+    // stays opaque.
+    const bool toldOpaqueFace = chosen.contains("displayFaceOpacity") && !chosen.endsWith("displayFaceOpacity100");
+    QCOMPARE(watcher.boxes.size(), int(toldHowBack) + int(toldOpaqueFace));
     if (toldHowBack)
         QVERIFY(watcher.boxes.constFirst().text.contains("velmora --click-through=off"));
+    if (toldOpaqueFace)
+        QVERIFY(watcher.boxes.constFirst().text.contains("コンポジットマネージャー"));
+    QVERIFY(!clock.driver()->face().hasAlphaChannel());
 }
 
 void TestDisplay::largerClockIsDrawnAsAtALargerRatio_data()
@@ -295,22 +389,23 @@ void TestDisplay::commandLineChangeAppliesAndIsStored()
     ClockWindow &form = clock.start("FormStyle=1\n");
     form.show();
     const ModalWatcher watcher;
-    // Size, shape, opacity, below, click-through, as the command line asks the clock that runs.
+    // Size, shape, opacity, below, click-through, face opacity, as the command line asks the clock
+    // that runs.
     const auto change = [&clock](const DisplayChange &asked) {
         clock.keeper.update([&asked](Settings &settings) { asked.applyTo(settings); });
     };
-    change({200, 1, 60, 1, 1});
-    QCOMPARE(lookOf(form), "side 256x256 face 256 round opacity 60 top 0 below 1 through 1");
+    change({270, 1, 60, 1, 1, 30});
+    QCOMPARE(lookOf(form), "side 345x345 face 345 round opacity 60 top 0 below 1 through 1");
     // The command line is the way back: it doesn't tell of itself.
     QCOMPARE(watcher.boxes.size(), 0);
     clock.store.forgetParsedCopy();
     QCOMPARE(storedValues(clock.store.fileName(),
                           {"Display/Size", "Display/Shape", "Display/Opacity", "Display/Below", "Display/ClickThrough",
-                           "Locate/FormStyle"}),
-             (QStringList{"Display/Size=200", "Display/Shape=1", "Display/Opacity=60", "Display/Below=1",
-                          "Display/ClickThrough=1", "Locate/FormStyle=0"}));
+                           "Locate/FormStyle", "Display/FaceOpacity"}),
+             (QStringList{"Display/Size=270", "Display/Shape=1", "Display/Opacity=60", "Display/Below=1",
+                          "Display/ClickThrough=1", "Locate/FormStyle=0", "Display/FaceOpacity=30"}));
 
-    change({100, {}, {}, {}, 0});
+    change({100, {}, {}, {}, 0, {}});
     QCOMPARE(lookOf(form), "side 128x128 face 128 round opacity 60 top 0 below 1 through 0");
 }
 
@@ -363,6 +458,101 @@ void TestDisplay::accessibleNameIsTheTimeAndDescriptionAddsTheDate()
     QCOMPARE(accessible->text(QAccessible::Name), "10時09分30秒");
     QCOMPARE(accessible->text(QAccessible::Description),
              QLocale().toString(QDate::currentDate(), QLocale::LongFormat) + " 10時09分30秒");
+}
+
+void TestDisplay::wheelSizesAboutTheCentre_data()
+{
+    QTest::addColumn<QByteArray>("display");  // [Display] at start
+    QTest::addColumn<QPoint>("place");        // where the clock starts
+    QTest::addColumn<QList<int>>("angles");   // each turn of the wheel, in eighths of a degree
+    QTest::addColumn<bool>("control");        // whether Ctrl is held
+    QTest::addColumn<int>("size");            // the size then
+    QTest::addColumn<QRect>("geometry");      // where the window is then
+    QTest::addColumn<QStringList>("checked"); // the checked item of the size submenu, if any
+
+    // The clock starts at (200, 200) on the 800 × 800 screen, its centre at (264, 264) when 128
+    // pixels wide.
+    QTest::newRow("a notch up: 110, 140 pixels") << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{120}
+                                                 << true << 110 << QRect(194, 194, 140, 140) << QStringList();
+    QTest::newRow("three notches down in one turn: 70")
+        << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{-360} << true << 70 << QRect(220, 220, 89, 89)
+        << QStringList();
+    QTest::newRow("five up to 150, checked in the menu")
+        << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{120, 120, 120, 120, 120} << true << 150
+        << QRect(168, 168, 192, 192) << QStringList{"displaySize150"};
+    QTest::newRow("the least is 50") << QByteArray("Size=60") << QPoint(200, 200) << QList<int>{-120, -120, -120}
+                                     << true << 50 << QRect(206, 206, 64, 64) << QStringList();
+    QTest::newRow("half notches add up") << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{60, 30, 30} << true
+                                         << 110 << QRect(194, 194, 140, 140) << QStringList();
+    QTest::newRow("half a notch is nothing yet") << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{60} << true
+                                                 << 100 << QRect(200, 200, 128, 128) << QStringList{"displaySize100"};
+    QTest::newRow("back and forth: the centre stays to the pixel")
+        << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{120, 120, 120, -120, -120, -120} << true << 100
+        << QRect(200, 200, 128, 128) << QStringList{"displaySize100"};
+    QTest::newRow("between the steps: to the next one up")
+        << QByteArray("Size=55") << QPoint(200, 200) << QList<int>{120} << true << 60 << QRect(197, 197, 76, 76)
+        << QStringList();
+    QTest::newRow("between the steps: to the next one down")
+        << QByteArray("Size=55") << QPoint(200, 200) << QList<int>{-120} << true << 50 << QRect(203, 203, 64, 64)
+        << QStringList();
+    QTest::newRow("the most is 400") << QByteArray("Size=380") << QPoint(200, 200) << QList<int>{120, 120, 120} << true
+                                     << 400 << QRect(187, 187, 512, 512) << QStringList();
+    // Its centre at (643, 643): 512 pixels about it would reach past the screen's corner.
+    QTest::newRow("kept on the screen") << QByteArray("Size=380") << QPoint(400, 400) << QList<int>{120, 120} << true
+                                        << 400 << QRect(288, 288, 512, 512) << QStringList();
+    QTest::newRow("at 400, up is nothing") << QByteArray("Size=400") << QPoint(200, 200) << QList<int>{120} << true
+                                           << 400 << QRect(200, 200, 512, 512) << QStringList();
+    QTest::newRow("without Ctrl, nothing")
+        << QByteArray("Size=100") << QPoint(200, 200) << QList<int>{120, 120} << false << 100
+        << QRect(200, 200, 128, 128) << QStringList{"displaySize100"};
+}
+
+// Ctrl and the wheel size the clock about its centre, within its screen, and the size and place
+// are saved once, when the wheel has stopped.
+void TestDisplay::wheelSizesAboutTheCentre()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QPoint, place);
+    QFETCH(QList<int>, angles);
+    QFETCH(bool, control);
+    QFETCH(int, size);
+    QFETCH(QRect, geometry);
+    QFETCH(QStringList, checked);
+
+    ClockFixture clock;
+    clock.store.writeFile("[Display]\n" + display + "\n[Locate]\nLeft=" + QByteArray::number(place.x())
+                          + "\nTop=" + QByteArray::number(place.y()) + "\n");
+    ClockWindow &form = clock.start();
+    const QString before = storedNow(clock.store, "Display/Size");
+    for (const int angle : angles)
+        turnWheel(form, angle, control ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(form.geometry(), geometry);
+    QCOMPARE(clock.settings().sizePercent, size);
+    QStringList sizes = checkedItems(form).filter("displaySize");
+    QCOMPARE(sizes, checked);
+    // Not saved at each notch: once the wheel has stopped for a while.
+    QCOMPARE(storedNow(clock.store, "Display/Size"), before);
+    if (size == before.toInt()) {
+        QTest::qWait(SettingsKeeper::SaveDelayMs + 300);
+        QCOMPARE(storedNow(clock.store, "Display/Size"), before);
+        QCOMPARE(storedNow(clock.store, "Locate/Left"), QString::number(place.x()));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(storedNow(clock.store, "Display/Size"), QString::number(size),
+                              SettingsKeeper::SaveDelayMs + 1000);
+    QCOMPARE(storedNow(clock.store, "Locate/Left"), QString::number(geometry.left()));
+    QCOMPARE(storedNow(clock.store, "Locate/Top"), QString::number(geometry.top()));
+}
+
+// A close by a signal (or a session's end) while the wheel turns saves the size it has come to.
+void TestDisplay::wheeledSizeIsSavedByAnEndBeforeTheWheelStops()
+{
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    turnWheel(form, 240);
+    QCOMPARE(storedNow(clock.store, "Display/Size"), ""); // nothing saved yet
+    clock.clock->endSession();
+    QCOMPARE(storedNow(clock.store, "Display/Size"), "120");
 }
 
 QTEST_MAIN(TestDisplay)

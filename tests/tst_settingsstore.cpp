@@ -832,6 +832,8 @@ qint32 meaning(const Settings &settings, const QString &name)
         return settings.isBelow() ? 1 : 0;
     if (name == "ClickThrough")
         return settings.isClickThrough() ? 1 : 0;
+    if (name == "FaceOpacity")
+        return settings.shownFaceOpacityPercent();
     return -1;
 }
 
@@ -853,8 +855,16 @@ void TestSettingsStore::displaySectionIsReadAndKept_data()
                                                       << "150" << 150;
     QTest::newRow("size with a blank after is malformed") << display("Size=\"300 \"") << "Size"
                                                           << "100" << 100;
-    QTest::newRow("size 250 counts as 100, kept") << display("Size=250") << "Size"
-                                                  << "250" << 100;
+    QTest::newRow("size 255, between the wheel's steps") << display("Size=255") << "Size"
+                                                         << "255" << 255;
+    QTest::newRow("size 50, the least") << display("Size=50") << "Size"
+                                        << "50" << 50;
+    QTest::newRow("size 400, the most") << display("Size=400") << "Size"
+                                        << "400" << 400;
+    QTest::newRow("size 49 counts as 100, kept") << display("Size=49") << "Size"
+                                                 << "49" << 100;
+    QTest::newRow("size 401 counts as 100, kept") << display("Size=401") << "Size"
+                                                  << "401" << 100;
     QTest::newRow("size -300 counts as 100, kept") << display("Size=-300") << "Size"
                                                    << "-300" << 100;
     QTest::newRow("round") << display("Shape=1") << "Shape"
@@ -882,6 +892,14 @@ void TestSettingsStore::displaySectionIsReadAndKept_data()
                                    << "1" << 1;
     QTest::newRow("click-through -1 counts as off, kept") << display("ClickThrough=-1") << "ClickThrough"
                                                           << "-1" << 0;
+    QTest::newRow("nothing stored: an opaque face") << QByteArray() << "FaceOpacity"
+                                                    << "100" << 100;
+    QTest::newRow("face opacity 20, the least") << display("FaceOpacity=20") << "FaceOpacity"
+                                                << "20" << 20;
+    QTest::newRow("face opacity 55, not in the menu") << display("FaceOpacity=55") << "FaceOpacity"
+                                                      << "55" << 55;
+    QTest::newRow("face opacity 19 counts as 100, kept") << display("FaceOpacity=19") << "FaceOpacity"
+                                                         << "19" << 100;
     QTest::newRow("a name of [Display] in [Locate] is not the clock's") << QByteArray("[Locate]\nSize=200\n") << "Size"
                                                                         << "100" << 100;
     QTest::newRow("last of two [Display] sections counts")

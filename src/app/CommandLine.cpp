@@ -115,8 +115,7 @@ QList<DisplayOption> displayOptions()
         return QCommandLineOption(QString::fromLatin1(name), description, QString::fromLatin1(valueName));
     };
     return {
-        {option("size", CommandLine::tr("時計の大きさ (%) を 100、150、200、300 のどれかにします。"),
-                "100|150|200|300"),
+        {option("size", CommandLine::tr("時計の大きさ (%) を 50 から 400 で指定します。"), "50-400"),
          displayValue("Size"), number},
         {option("shape", CommandLine::tr("時計の形を square (四角) か round (丸) にします。"), "square|round"),
          displayValue("Shape"), squareOrRound},
@@ -126,6 +125,8 @@ QList<DisplayOption> displayOptions()
          displayValue("Below"), onOff},
         {option("click-through", CommandLine::tr("クリックが時計を通り抜けるかを on か off で指定します。"), "on|off"),
          displayValue("ClickThrough"), onOff},
+        {option("face-opacity", CommandLine::tr("文字盤の不透明度 (%) を 20 から 100 で指定します。"), "20-100"),
+         displayValue("FaceOpacity"), number},
     };
 }
 

@@ -125,3 +125,33 @@ std::optional<bool> X11Window::leftButtonHeld()
 #endif
     return std::nullopt;
 }
+
+bool X11Window::compositorRunning([[maybe_unused]] QWidget *window)
+{
+#ifdef VELMORA_HAVE_XCB
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    if (window->testAttribute(Qt::WA_WState_Created)) {
+        const ReplyPointer<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(window->winId())), nullptr), &std::free);
+        if (tree)
+            root = tree->root;
+    }
+    // A compositing manager owns the selection _NET_WM_CM_S<n> of the screen it composites.
+    int number = 0;
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(c)); screen.rem;
+         xcb_screen_next(&screen), ++number) {
+        if (root != XCB_WINDOW_NONE && screen.data->root != root)
+            continue;
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(number);
+        const xcb_atom_t selection = atoms(c, {name.constData()}).front();
+        const ReplyPointer<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+        if (owner && owner->owner != XCB_WINDOW_NONE)
+            return true;
+    }
+#endif
+    return false;
+}

@@ -26,4 +26,8 @@ std::optional<QPoint> position(QWidget *window);
 // moves a window keeps the pointer's events to itself. None where that can't be asked.
 std::optional<bool> leftButtonHeld();
 
+// Whether a compositing manager runs on the X screen of `window` (any screen's while the window is
+// not made yet): only then can the desktop show through a window. False elsewhere.
+bool compositorRunning(QWidget *window);
+
 } // namespace X11Window

@@ -77,6 +77,14 @@ void ClockDriver::setRatio(qreal ratio)
     update(Cause::Change);
 }
 
+void ClockDriver::setSeeThrough(bool seeThrough)
+{
+    if (seeThrough == m_composer.seeThrough())
+        return;
+    m_composer.setSeeThrough(seeThrough);
+    update(Cause::Change);
+}
+
 void ClockDriver::showNextPicture()
 {
     m_tick.nextPicture(m_keeper.settings());

@@ -30,6 +30,9 @@ public:
 
     // Device pixels of the face to a logical pixel of it; a new one draws the face again.
     void setRatio(qreal ratio);
+    // Whether the window lets the desktop show through the face (FaceComposer::setSeeThrough); a
+    // change draws the face again.
+    void setSeeThrough(bool seeThrough);
     // Shows the next picture at once: the next of a folder, or of the list.
     void showNextPicture();
 

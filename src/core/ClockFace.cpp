@@ -55,7 +55,8 @@ const QList<ClockFace::Run> &ClockFace::runs(const ClockRenderer::Hand &hand)
 
 void ClockFace::stamp(const ClockRenderer::Hand &hand, ColourValue colour)
 {
-    // What the painter writes for an opaque colour on a face of Format_RGB32.
+    // What the painter writes for an opaque colour on a face of Format_RGB32, or of
+    // Format_ARGB32_Premultiplied, where the desktop shows through the face but not the hands.
     const QRgb pixel = toQColour(colour).rgb();
     for (const Run &run : runs(hand)) {
         auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(run.y));
@@ -70,7 +71,8 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
     QRect changed;
     const bool whole = background.cacheKey() != m_background || settings.handColour != m_colour;
     if (whole) {
-        Q_ASSERT(background.format() == QImage::Format_RGB32);
+        Q_ASSERT(background.format() == QImage::Format_RGB32
+                 || background.format() == QImage::Format_ARGB32_Premultiplied);
         m_image = background.copy();
         changed = m_image.rect();
     } else {

@@ -18,7 +18,8 @@ public:
     ClockFace(); // white until the first draw
 
     // Draws the clock at `time` over `background` (Format_RGB32, as ClockRenderer::background
-    // draws it, carrying the device-pixel ratio) and returns the area that changed in device
+    // draws it, or Format_ARGB32_Premultiplied as ClockRenderer::seeThrough makes it, carrying the
+    // device-pixel ratio) and returns the area that changed in device
     // pixels: empty when nothing did, all of the face when the background or the hands' colour
     // changed. The image is always the one that ClockRenderer::withHands draws.
     QRect draw(const QImage &background, const Settings &settings, ClockRenderer::ClockTime time);

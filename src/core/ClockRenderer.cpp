@@ -80,6 +80,24 @@ QImage background(const Settings &settings, const PlacedPicture &picture, const 
     return face;
 }
 
+QImage seeThrough(const QImage &background, qint32 opacityPercent)
+{
+    if (opacityPercent >= 100)
+        return background;
+    const int alpha = qRound(opacityPercent * 255 / 100.0);
+    const auto premultiplied = [alpha](int channel) { return (channel * alpha + 127) / 255; };
+    QImage face = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < face.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(face.scanLine(y));
+        for (int x = 0; x < face.width(); ++x) {
+            const QRgb pixel = row[x]; // opaque: the background is Format_RGB32
+            row[x] = qRgba(premultiplied(qRed(pixel)), premultiplied(qGreen(pixel)), premultiplied(qBlue(pixel)),
+                           alpha);
+        }
+    }
+    return face;
+}
+
 Hands hands(const Settings &settings, ClockTime time, qreal ratio)
 {
     if (settings.hideHandsAndDial != 0)

@@ -48,6 +48,10 @@ struct Dials
 // scaled, until that one is read.
 QImage background(const Settings &settings, const PlacedPicture &picture, const Dials &dials, qreal ratio = 1);
 
+// `background` as a window that lets the desktop show through it draws it: `opacityPercent` of
+// fully opaque (premultiplied), the hands drawn over it staying opaque. At 100 it is `background`.
+QImage seeThrough(const QImage &background, qint32 opacityPercent);
+
 // One hand as drawn: a line from the centre, all in device pixels.
 struct Hand
 {

@@ -16,10 +16,11 @@ struct DisplayValue
     bool (*accepts)(qint32 value);
 };
 
-inline constexpr std::array<DisplayValue, 5> DisplayValues{{
+inline constexpr std::array<DisplayValue, 6> DisplayValues{{
     {"Size", &Settings::sizePercent, &DisplayChange::sizePercent, &Settings::isSize},
     {"Shape", &Settings::shape, &DisplayChange::shape, &Settings::isOnOff},
     {"Opacity", &Settings::opacityPercent, &DisplayChange::opacityPercent, &Settings::isOpacity},
     {"Below", &Settings::below, &DisplayChange::below, &Settings::isOnOff},
     {"ClickThrough", &Settings::clickThrough, &DisplayChange::clickThrough, &Settings::isOnOff},
+    {"FaceOpacity", &Settings::faceOpacityPercent, &DisplayChange::faceOpacityPercent, &Settings::isOpacity},
 }};

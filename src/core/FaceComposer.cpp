@@ -105,11 +105,13 @@ FaceComposer::Result FaceComposer::draw(const Settings &settings, ClockRenderer:
                             settings.hideHandsAndDial,
                             settings.isRound() ? settings.windowSide() : 0,
                             m_dialsVersion,
-                            ratio};
+                            ratio,
+                            m_seeThrough ? settings.shownFaceOpacityPercent() : 100};
     if (key != m_backgroundKey) {
         if (settings.showDial != 0)
             loadBuiltInDials();
-        m_background = ClockRenderer::background(settings, *picture, {m_colourDials, m_originalDials}, ratio);
+        m_background = ClockRenderer::seeThrough(
+            ClockRenderer::background(settings, *picture, {m_colourDials, m_originalDials}, ratio), key.opacity);
         m_backgroundKey = key;
     }
     result.changed = m_face.draw(m_background, settings, time);

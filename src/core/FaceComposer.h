@@ -41,6 +41,10 @@ public:
     // `file` (empty for none to show) where the settings list pictures.
     Result draw(const Settings &settings, ClockRenderer::ClockTime time, const QString &file, qreal ratio);
     const QImage &face() const { return m_face.image(); }
+    // Whether the window lets the desktop show through the face: only then is the face's opacity
+    // drawn. The next draw follows it.
+    void setSeeThrough(bool seeThrough) { m_seeThrough = seeThrough; }
+    bool seeThrough() const { return m_seeThrough; }
 
     // The dials of marks, then the user's own (the built-in ones are read at the first call).
     const ImageList &originalDials();
@@ -71,6 +75,7 @@ private:
         int roundSide = 0; // the window's side when round: the marks stand for its circle
         int dialsVersion = -1;
         qreal ratio = 0;
+        qint32 opacity = 100;
         bool operator==(const BackgroundKey &) const = default;
     };
 
@@ -86,4 +91,5 @@ private:
     ImageList m_colourDials;   // numerals, one dial per colour index
     ImageList m_originalDials; // the dials of marks, then the user's own
     int m_dialsVersion = 0;    // raised whenever the original dials change
+    bool m_seeThrough = false;
 };

@@ -66,11 +66,6 @@ void Settings::setBelow(bool on)
         stayOnTop = 0;
 }
 
-bool Settings::isSize(qint32 percent)
-{
-    return std::find(Sizes.begin(), Sizes.end(), percent) != Sizes.end();
-}
-
 qint32 Settings::shownSizePercent() const
 {
     return isSize(sizePercent) ? sizePercent : Sizes.front();
@@ -84,4 +79,13 @@ qint32 Settings::shownOpacityPercent() const
 int Settings::windowSide() const
 {
     return ClockRenderer::Side * shownSizePercent() / 100;
+}
+
+qint32 Settings::wheeledSize(qint32 percent, int notches)
+{
+    // A size between the steps (one given on the command line) goes to the step beside it first.
+    const qint64 below = qint64(percent) / SizeStep * SizeStep;
+    const qint64 above = below == percent ? below : below + SizeStep;
+    const qint64 size = notches == 0 ? percent : (notches > 0 ? below : above) + qint64(notches) * SizeStep;
+    return qint32(std::clamp<qint64>(size, LeastSize, MostSize));
 }

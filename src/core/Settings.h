@@ -47,18 +47,23 @@ struct Settings
 
     // How the window sits on the desktop. A stored value out of range counts as the default and is
     // kept as it was stored; the functions below say what each value means.
-    qint32 sizePercent = 100; // 100, 150, 200 or 300
+    qint32 sizePercent = 100; // 50 to 400
     qint32 shape = 0;         // 0 square, 1 round
     qint32 opacityPercent = 100;
     qint32 below = 0; // 1: below other windows, unless stayOnTop is on
     qint32 clickThrough = 0;
+    qint32 faceOpacityPercent = 100; // the face's alone, the hands staying opaque
 
-    static constexpr std::array<qint32, 4> Sizes{100, 150, 200, 300};
+    static constexpr std::array<qint32, 4> Sizes{100, 150, 200, 300}; // what the menu offers
+    static constexpr qint32 LeastSize = 50;
+    static constexpr qint32 MostSize = 400;
+    static constexpr qint32 SizeStep = 10;                             // a notch of the wheel
     static constexpr std::array<qint32, 4> Opacities{100, 80, 60, 40}; // what the menu offers
     static constexpr qint32 LeastOpacity = 20;
+    static constexpr std::array<qint32, 5> FaceOpacities{100, 80, 60, 40, 20}; // what the menu offers
 
     // The values the clock offers, and takes from the command line and a second start.
-    static bool isSize(qint32 percent);
+    static bool isSize(qint32 percent) { return percent >= LeastSize && percent <= MostSize; }
     static bool isOpacity(qint32 percent) { return percent >= LeastOpacity && percent <= 100; }
     static bool isOnOff(qint32 value) { return value == 0 || value == 1; }
 
@@ -71,6 +76,10 @@ struct Settings
     bool isClickThrough() const { return clickThrough == 1; }
     // The side of the window in logical pixels.
     int windowSide() const;
+    qint32 shownFaceOpacityPercent() const { return isOpacity(faceOpacityPercent) ? faceOpacityPercent : 100; }
+    // The size `notches` turns of the wheel make of `percent`: the next multiples of SizeStep up
+    // (or down, for a negative count), within LeastSize and MostSize.
+    static qint32 wheeledSize(qint32 percent, int notches);
 
     bool operator==(const Settings &) const = default;
 

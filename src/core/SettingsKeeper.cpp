@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 QString SettingsKeeper::SaveResult::reason() const
 {
@@ -15,7 +16,12 @@ QString SettingsKeeper::SaveResult::reason() const
 
 SettingsKeeper::SettingsKeeper(QObject *parent)
     : QObject(parent)
-{}
+    , m_delayedSave(new QTimer(this))
+{
+    m_delayedSave->setSingleShot(true);
+    m_delayedSave->setInterval(SaveDelayMs);
+    connect(m_delayedSave, &QTimer::timeout, this, &SettingsKeeper::saveDelayed);
+}
 
 QStringList SettingsKeeper::load()
 {
@@ -25,19 +31,38 @@ QStringList SettingsKeeper::load()
     return errors;
 }
 
-SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
+void SettingsKeeper::show(const Settings &next)
 {
     const Settings before = m_settings;
     m_settings = next;
     emit changed(m_settings, before);
+}
+
+SettingsKeeper::SaveResult SettingsKeeper::change(const Settings &next)
+{
+    show(next);
     SaveResult result = save();
     if (!result.saved)
         emit saveFailed(result);
     return result;
 }
 
-SettingsKeeper::SaveResult SettingsKeeper::save() const
+void SettingsKeeper::changeSoon(const Settings &next)
 {
+    m_delayedSave->start();
+    show(next);
+}
+
+void SettingsKeeper::saveDelayed()
+{
+    const SaveResult result = save();
+    if (!result.saved)
+        emit saveFailed(result);
+}
+
+SettingsKeeper::SaveResult SettingsKeeper::save()
+{
+    m_delayedSave->stop(); // what it waited to save is in this save
     SaveResult result;
     result.saved = SettingsStore::save(m_settings, &result.file, &result.failure);
     return result;

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QTimer;
+
 // The one owner of the clock's settings. Every change, from a dialog, the menu, a drag, the command
 // line, a second start or the tray, comes here as one value: the keeper makes it the clock's
 // settings, every part shows it (changed), and it is saved once, at once. Whoever asked gets the
@@ -40,12 +42,21 @@ public:
     template <typename Edit>
     SaveResult update(Edit &&edit)
     {
-        Settings next = m_settings;
-        edit(next);
-        return change(next);
+        return change(edited(edit));
     }
     // Saves the settings as they are, as every close does. A failure is only returned.
-    SaveResult save() const;
+    SaveResult save();
+    // change() for a change that comes in a quick run of them (the notches of a wheel): shown at
+    // once, saved once none has come for SaveDelayMs. A change(), a save() or a close saves it
+    // sooner; a failure of the delayed save is told (saveFailed).
+    void changeSoon(const Settings &next);
+    template <typename Edit>
+    void updateSoon(Edit &&edit)
+    {
+        changeSoon(edited(edit));
+    }
+
+    static constexpr int SaveDelayMs = 600;
 
 signals:
     void changed(const Settings &now, const Settings &before);
@@ -53,5 +64,18 @@ signals:
     void saveFailed(const SaveResult &result);
 
 private:
+    // The settings as `edit` leaves a copy of them.
+    template <typename Edit>
+    Settings edited(Edit &edit) const
+    {
+        Settings next = m_settings;
+        edit(next);
+        return next;
+    }
+    // Makes `next` the settings and shows it everywhere.
+    void show(const Settings &next);
+    void saveDelayed();
+
     Settings m_settings;
+    QTimer *m_delayedSave = nullptr;
 };

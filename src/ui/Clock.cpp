@@ -9,6 +9,7 @@
 #include "ui/DisplayMenu.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureNotices.h"
+#include "ui/SizeWheel.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowLook.h"
 #include "ui/WindowPlacement.h"
@@ -42,6 +43,7 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
     using Keeper = SettingsKeeper;
     connect(&keeper, &Keeper::changed, this, [this](const Settings &now) {
         m_look->apply(now);
+        m_driver->setSeeThrough(m_look->seesThrough());
         m_tray->apply(now);
     });
     connect(&keeper, &Keeper::saveFailed, this, &Clock::warnOfFailedSave);
@@ -50,6 +52,7 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
     connect(m_window, &ClockWindow::nextPictureAsked, m_driver, &ClockDriver::showNextPicture);
     connect(m_window, &ClockWindow::closeAsked, this, &Clock::close);
     connect(&m_window->placement(), &WindowPlacement::moveEnded, this, &Clock::storeUserPlace);
+    connect(m_window, &ClockWindow::sizeWheeled, new SizeWheel(keeper, *m_window), &SizeWheel::turn);
 
     connect(m_driver, &ClockDriver::pictureNews, m_notices, &PictureNotices::drawn);
     connect(m_driver, &ClockDriver::pictureMissing, m_notices, &PictureNotices::missing);
@@ -74,6 +77,7 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
     connect(display, &DisplayMenu::belowChosen, this,
             [this](bool below) { m_keeper.update([below](Settings &settings) { settings.setBelow(below); }); });
     connect(display, &DisplayMenu::clickThroughChosen, this, &Clock::chooseClickThrough);
+    connect(display, &DisplayMenu::faceOpacityChosen, this, &Clock::chooseFaceOpacity);
 }
 
 Clock::~Clock()
@@ -159,6 +163,17 @@ void Clock::chooseClickThrough(bool on)
                       "コマンドを実行してください。\n"
                       "velmora --click-through=off"),
                    QMessageBox::Ok, this, [set](QMessageBox::StandardButton) { set(); });
+}
+
+void Clock::chooseFaceOpacity(qint32 percent)
+{
+    m_keeper.update([percent](Settings &settings) { settings.faceOpacityPercent = percent; });
+    if (percent == 100 || m_look->seesThrough() || m_toldOpaqueFace)
+        return;
+    m_toldOpaqueFace = true;
+    openMessageBox(QMessageBox::Information, QStringLiteral("Velmora"),
+                   tr("文字盤を透かすには、コンポジットマネージャーが必要です。動いていないため、文字盤は不透明のま"
+                      "まです。"));
 }
 
 void Clock::warnOfFailedSave(const SettingsKeeper::SaveResult &result)

@@ -64,6 +64,8 @@ private:
     void checkUserDial(std::function<void()> then);
     void chooseClickThrough(bool on);
     void warnOfFailedSave(const SettingsKeeper::SaveResult &result);
+    // A see-through face chosen where no compositor can show it is told of once.
+    void chooseFaceOpacity(qint32 percent);
 
     SettingsKeeper &m_keeper;
     ClockDriver *m_driver;
@@ -74,4 +76,5 @@ private:
     ClockDialogs *m_dialogs;
     QPointer<QMessageBox> m_saveWarning; // the warning of a failed save, while it is open
     QPointer<QObject> m_startUp;         // the start's questions, while they are asked
+    bool m_toldOpaqueFace = false;
 };

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -155,4 +156,21 @@ void ClockWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit closeAsked();
+}
+
+void ClockWindow::wheelEvent(QWheelEvent *event)
+{
+    if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+        m_wheelAngle = 0;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A smooth wheel or a touchpad turns in parts of a notch: they add up to whole ones.
+    constexpr int notch = QWheelEvent::DefaultDeltasPerStep;
+    m_wheelAngle += event->angleDelta().y();
+    const int notches = m_wheelAngle / notch;
+    m_wheelAngle -= notches * notch;
+    if (notches != 0)
+        emit sizeWheeled(notches);
 }

@@ -48,6 +48,8 @@ signals:
     void nextPictureAsked();
     // The user or the window system asked the window to close; it is hidden already.
     void closeAsked();
+    // The wheel turned `notches` whole notches with Ctrl held, away from the user (up) for more.
+    void sizeWheeled(int notches);
 
 protected:
     bool event(QEvent *event) override;
@@ -55,6 +57,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // The face was drawn: show where it changed, and tell a screen reader.
@@ -63,4 +66,5 @@ private:
     const ClockDriver &m_driver;
     ClockMenu *m_menu = nullptr;
     WindowPlacement *m_placement = nullptr;
+    int m_wheelAngle = 0; // eighths of a degree turned with Ctrl and not yet a whole notch
 };

@@ -2,29 +2,16 @@
 
 #include <QActionGroup>
 
-namespace {
-
-QString percent(qint32 value)
-{
-    return QStringLiteral("%1 %").arg(value);
-}
-
-} // namespace
-
 DisplayMenu::DisplayMenu(QWidget *parent)
     : QMenu(tr("表示"), parent)
 {
     setObjectName(QStringLiteral("displayMenu"));
-    QList<Choice> sizes;
-    for (const qint32 size : Settings::Sizes)
-        sizes.append({percent(size), size});
-    QList<Choice> opacities;
-    for (const qint32 opacity : Settings::Opacities)
-        opacities.append({percent(opacity), opacity});
-    m_sizes = addChoices(tr("大きさ"), QStringLiteral("displaySize"), sizes, &DisplayMenu::sizeChosen);
+    m_sizes = addChoices(tr("大きさ"), QStringLiteral("displaySize"), percentages(Settings::Sizes),
+                         &DisplayMenu::sizeChosen);
     m_shapes = addChoices(tr("形"), QStringLiteral("displayShape"), {{tr("四角"), 0}, {tr("丸"), 1}},
                           &DisplayMenu::shapeChosen);
-    m_opacities = addChoices(tr("不透明度"), QStringLiteral("displayOpacity"), opacities, &DisplayMenu::opacityChosen);
+    m_opacities = addChoices(tr("不透明度"), QStringLiteral("displayOpacity"), percentages(Settings::Opacities),
+                             &DisplayMenu::opacityChosen);
     addSeparator();
     m_below = addAction(tr("他のウィンドウの下に表示"));
     m_below->setObjectName(QStringLiteral("displayBelowAction"));
@@ -32,9 +19,19 @@ DisplayMenu::DisplayMenu(QWidget *parent)
     m_clickThrough = addAction(tr("クリックを透過"));
     m_clickThrough->setObjectName(QStringLiteral("displayClickThroughAction"));
     m_clickThrough->setCheckable(true);
+    m_faceOpacities = addChoices(tr("文字盤の不透明度"), QStringLiteral("displayFaceOpacity"),
+                                 percentages(Settings::FaceOpacities), &DisplayMenu::faceOpacityChosen);
 
     connect(m_below, &QAction::triggered, this, &DisplayMenu::belowChosen);
     connect(m_clickThrough, &QAction::triggered, this, &DisplayMenu::clickThroughChosen);
+}
+
+QList<DisplayMenu::Choice> DisplayMenu::percentages(std::span<const qint32> values)
+{
+    QList<Choice> choices;
+    for (const qint32 value : values)
+        choices.append({QStringLiteral("%1 %").arg(value), value});
+    return choices;
 }
 
 QActionGroup *DisplayMenu::addChoices(const QString &title, const QString &name, const QList<Choice> &choices,
@@ -68,4 +65,5 @@ void DisplayMenu::showSettings(const Settings &settings)
     check(m_opacities, settings.shownOpacityPercent());
     m_below->setChecked(settings.isBelow());
     m_clickThrough->setChecked(settings.isClickThrough());
+    check(m_faceOpacities, settings.shownFaceOpacityPercent());
 }

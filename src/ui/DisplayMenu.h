@@ -4,12 +4,14 @@
 
 #include <QMenu>
 
+#include <span>
+
 class QAction;
 class QActionGroup;
 
-// The clock menu's "表示" submenu: size, shape and opacity as groups of radio items, and the
-// switches for staying below other windows and letting clicks through. It shows the settings it is
-// handed and tells what the user chose; the clock applies it.
+// The clock menu's "表示" submenu: size, shape and opacity as groups of radio items, the
+// switches for staying below other windows and letting clicks through, and the face's opacity. It shows the settings it
+// is handed and tells what the user chose; the clock applies it.
 class DisplayMenu : public QMenu
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ signals:
     void opacityChosen(qint32 percent);
     void belowChosen(bool below);
     void clickThroughChosen(bool clickThrough);
+    void faceOpacityChosen(qint32 percent);
 
 private:
     struct Choice
@@ -34,6 +37,8 @@ private:
         QString caption;
         qint32 value;
     };
+    // A choice for each of `values`, captioned as a percentage.
+    static QList<Choice> percentages(std::span<const qint32> values);
     // A submenu of radio items, one for each choice, named `name` followed by the choice's value.
     QActionGroup *addChoices(const QString &title, const QString &name, const QList<Choice> &choices,
                              void (DisplayMenu::*chosen)(qint32));
@@ -44,4 +49,5 @@ private:
     QActionGroup *m_opacities = nullptr;
     QAction *m_below = nullptr;
     QAction *m_clickThrough = nullptr;
+    QActionGroup *m_faceOpacities = nullptr;
 };

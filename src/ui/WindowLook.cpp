@@ -1,5 +1,6 @@
 #include "ui/WindowLook.h"
 
+#include "app/X11Window.h"
 #include "core/ClockRenderer.h"
 #include "core/Settings.h"
 #include "ui/ClockWindow.h"
@@ -11,7 +12,13 @@
 WindowLook::WindowLook(ClockWindow &window)
     : QObject(&window)
     , m_window(window)
-{}
+{
+    // The window's visual is chosen as it is made, before any setting is read: one with an alpha
+    // channel wherever a compositor could show it, so that the face can be made see-through later
+    // without making the window again. The face stays opaque until it is.
+    if (!window.testAttribute(Qt::WA_WState_Created) && X11Window::compositorRunning(&window))
+        window.setAttribute(Qt::WA_TranslucentBackground);
+}
 
 void WindowLook::apply(const Settings &settings)
 {
@@ -22,6 +29,9 @@ void WindowLook::apply(const Settings &settings)
     else
         m_window.clearMask();
     m_window.setWindowOpacity(settings.shownOpacityPercent() / 100.0);
+    // Asked of the X server only for a face meant to be see-through.
+    m_seesThrough = settings.shownFaceOpacityPercent() < 100 && m_window.testAttribute(Qt::WA_TranslucentBackground)
+        && X11Window::compositorRunning(&m_window);
 
     Qt::WindowFlags flags = m_window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, settings.isStayOnTop());
