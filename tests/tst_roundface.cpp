@@ -391,8 +391,8 @@ void TestRoundFace::composerDrawsAgainForTheOtherShape()
     QVERIFY(expected != ClockRenderer::render(before, time, {}, dials, ratio));
 
     FaceComposer composer;
-    composer.draw(before, time, 1, ratio);
-    composer.draw(after, time, 1, ratio);
+    composer.draw(before, time, QString(), ratio);
+    composer.draw(after, time, QString(), ratio);
     QCOMPARE(composer.face(), expected);
 }
 

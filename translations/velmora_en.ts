@@ -20,6 +20,10 @@ velmora --click-through=off</source>
         <translation>Clicks will pass through the clock, and its menu can no longer be opened. To turn this off again, run:
 velmora --click-through=off</translation>
     </message>
+    <message>
+        <source>文字盤を透かすには、コンポジットマネージャーが必要です。動いていないため、文字盤は不透明のままです。</source>
+        <translation>A see-through face needs a compositing manager. None is running, so the face stays opaque.</translation>
+    </message>
 </context>
 <context>
     <name>ClockMenu</name>
@@ -197,10 +201,6 @@ velmora --click-through=off</translation>
         <translation>--%1 and --%2 can&apos;t go together.</translation>
     </message>
     <message>
-        <source>時計の大きさ (%) を 100、150、200、300 のどれかにします。</source>
-        <translation>Sets the clock&apos;s size in percent: 100, 150, 200 or 300.</translation>
-    </message>
-    <message>
         <source>時計の形を square (四角) か round (丸) にします。</source>
         <translation>Makes the clock square or round.</translation>
     </message>
@@ -219,6 +219,14 @@ velmora --click-through=off</translation>
     <message>
         <source>--%1 には %2 を指定してください: %3</source>
         <translation>--%1 takes %2: %3</translation>
+    </message>
+    <message>
+        <source>時計の大きさ (%) を 50 から 400 で指定します。</source>
+        <translation>Sets the clock's size in percent, 50 to 400.</translation>
+    </message>
+    <message>
+        <source>文字盤の不透明度 (%) を 20 から 100 で指定します。</source>
+        <translation>Sets the face's opacity in percent, 20 to 100.</translation>
     </message>
 </context>
 <context>
@@ -273,6 +281,45 @@ velmora --click-through=off</translation>
     <message>
         <source>クリックを透過</source>
         <translation>Click-through</translation>
+    </message>
+    <message>
+        <source>文字盤の不透明度</source>
+        <translation>Face opacity</translation>
+    </message>
+</context>
+<context>
+    <name>FileLock</name>
+    <message>
+        <source>ロックファイル %1 はプロセス %2 (%3) が持っています。</source>
+        <translation>Process %2 (%3) holds the lock file %1.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 は他のプロセスが持っています。</source>
+        <translation>Another process holds the lock file %1.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation>The lock file %1 is a folder.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がシンボリックリンクです。</source>
+        <translation>The lock file %1 is a symbolic link.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 が通常のファイルではありません。</source>
+        <translation>The lock file %1 is not a regular file.</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
+        <translation>Can't create the lock file %1 (its folder does not exist).</translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（%2）。</source>
+        <translation>Can't create the lock file %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -433,7 +480,7 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>%1 画像はこの大きさ（%2 × %3 ピクセル）では読めません。この形式は全体を一度に読むため、%4 × %4 ピクセル相当までです。</source>
-        <translation>A %1 picture this large (%2 × %3 pixels) can't be read. This format is read whole, so it can be read up to the size of %4 × %4 pixels.</translation>
+        <translation>A %1 picture this large (%2 × %3 pixels) can&apos;t be read. This format is read whole, so it can be read up to the size of %4 × %4 pixels.</translation>
     </message>
     <message>
         <source>%1 画像が壊れているか、途中で切れています（%2）。</source>
@@ -460,7 +507,7 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>画像の形式がわかりません。</source>
-        <translation>The picture's format is not known.</translation>
+        <translation>The picture&apos;s format is not known.</translation>
     </message>
 </context>
 <context>
@@ -545,6 +592,30 @@ velmora --click-through=off</translation>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>画像ファイル 1 にフォルダを選択</source>
+        <translation>Choose a folder for picture file 1</translation>
+    </message>
+    <message>
+        <source>画像ファイル 2 にフォルダを選択</source>
+        <translation>Choose a folder for picture file 2</translation>
+    </message>
+    <message>
+        <source>画像ファイル 3 にフォルダを選択</source>
+        <translation>Choose a folder for picture file 3</translation>
+    </message>
+    <message>
+        <source>画像ファイル 4 にフォルダを選択</source>
+        <translation>Choose a folder for picture file 4</translation>
+    </message>
+    <message>
+        <source>画像ファイル 5 にフォルダを選択</source>
+        <translation>Choose a folder for picture file 5</translation>
+    </message>
+    <message>
+        <source>画像ファイル 6 にフォルダを選択</source>
+        <translation>Choose a folder for picture file 6</translation>
+    </message>
 </context>
 <context>
     <name>PictureNotices</name>
@@ -619,28 +690,56 @@ velmora --click-through=off</translation>
         <translation>The settings file is too large to be this clock&apos;s, so it was not read.
 %1</translation>
     </message>
+    <message>
+        <source>velmora: %1 ロックせずに保存します。</source>
+        <translation>velmora: %1 Saving without the lock.</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation>Can&apos;t create the lock file %1 (its folder is not writable).</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません。</source>
-        <translation>Can&apos;t create the lock file %1.</translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がフォルダーです。</source>
-        <translation>The lock file %1 is a folder.</translation>
-    </message>
     <message>
         <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
         <translation>Process %2, which holds the lock file %1, does not answer.</translation>
     </message>
     <message>
-        <source>ロックファイル %1 を読めません。</source>
-        <translation>Can&apos;t read the lock file %1.</translation>
+        <source>Velmora (プロセス %1) がロックを持っていますが、応答しません。</source>
+        <translation>Velmora (process %1) holds the lock but does not answer.</translation>
+    </message>
+    <message>
+        <source>実行時フォルダーがありません。</source>
+        <translation>There is no runtime folder.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にフォルダーがあります。</source>
+        <translation>There is a folder where the socket %1 should be.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にソケットではないファイルがあります。</source>
+        <translation>There is a file that is not a socket where the socket %1 should be.</translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation>Can't create the socket %1 (its folder is not writable).</translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
+        <translation>Can't create the socket %1 (its folder does not exist).</translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（%2）。</source>
+        <translation>Can't create the socket %1 (%2).</translation>
+    </message>
+    <message>
+        <source>ソケット %1 のパスが長すぎます。</source>
+        <translation>The path of the socket %1 is too long.</translation>
+    </message>
+    <message>
+        <source>時計にはわからない依頼です。</source>
+        <translation>The clock does not know this request.</translation>
+    </message>
+    <message>
+        <source>時計は %1 を受け付けません。</source>
+        <translation>The clock does not accept %1.</translation>
     </message>
 </context>
 <context>
@@ -660,6 +759,18 @@ velmora --click-through=off</translation>
     <message>
         <source>velmora: 時計に変更を反映しました。%1</source>
         <translation>velmora: the clock shows the change. %1</translation>
+    </message>
+    <message>
+        <source>velmora: %1 二つ目の時計は起動しません。</source>
+        <translation>velmora: %1 A second clock is not started.</translation>
+    </message>
+    <message>
+        <source>velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。</source>
+        <translation>velmora: %1 Not starting: there is no way to tell whether a clock runs already.</translation>
+    </message>
+    <message>
+        <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
+        <translation>velmora: %1 A later start of velmora can't reach this clock.</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,10 @@
 velmora --click-through=off</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文字盤を透かすには、コンポジットマネージャーが必要です。動いていないため、文字盤は不透明のままです。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClockMenu</name>
@@ -196,10 +200,6 @@ velmora --click-through=off</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>時計の大きさ (%) を 100、150、200、300 のどれかにします。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>時計の形を square (四角) か round (丸) にします。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -217,6 +217,14 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>--%1 には %2 を指定してください: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計の大きさ (%) を 50 から 400 で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤の不透明度 (%) を 20 から 100 で指定します。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -271,6 +279,45 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>クリックを透過</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字盤の不透明度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileLock</name>
+    <message>
+        <source>ロックファイル %1 はプロセス %2 (%3) が持っています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 は他のプロセスが持っています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がフォルダーです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 がシンボリックリンクです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 が通常のファイルではありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロックファイル %1 を作成できません（%2）。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -544,6 +591,30 @@ velmora --click-through=off</source>
         <source>キャンセル</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>画像ファイル 1 にフォルダを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 2 にフォルダを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 3 にフォルダを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 4 にフォルダを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 5 にフォルダを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画像ファイル 6 にフォルダを選択</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PictureNotices</name>
@@ -611,27 +682,55 @@ velmora --click-through=off</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>velmora: %1 ロックせずに保存します。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
-    <message>
-        <source>ロックファイル %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 を作成できません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ロックファイル %1 がフォルダーです。</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>ロックファイル %1 を持つプロセス %2 が応答しません。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ロックファイル %1 を読めません。</source>
+        <source>Velmora (プロセス %1) がロックを持っていますが、応答しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>実行時フォルダーがありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にフォルダーがあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 の場所にソケットではないファイルがあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 を作成できません（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット %1 のパスが長すぎます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計にはわからない依頼です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>時計は %1 を受け付けません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -651,6 +750,18 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>velmora: 時計に変更を反映しました。%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 二つ目の時計は起動しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 時計が既に起動しているかを確かめられないため、起動しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
