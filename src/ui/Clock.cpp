@@ -35,7 +35,7 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
     , m_driver(new ClockDriver(keeper, wallClock, this))
     , m_window(new ClockWindow(keeper, *m_driver))
     , m_look(new WindowLook(*m_window))
-    , m_tray(new TrayIcon(m_window->menu(), this))
+    , m_tray(new TrayIcon(m_window->menu(), *m_driver, this))
     , m_notices(new PictureNotices(this))
     , m_dialogs(new ClockDialogs(*m_window, keeper, *m_driver, *m_notices))
 {
@@ -158,7 +158,12 @@ void Clock::chooseClickThrough(bool on)
                    tr("クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次の"
                       "コマンドを実行してください。\n"
                       "velmora --click-through=off"),
-                   QMessageBox::Ok, this, [set](QMessageBox::StandardButton) { set(); });
+                   QMessageBox::Ok | QMessageBox::Cancel, this, [this, set](QMessageBox::StandardButton button) {
+                       if (button == QMessageBox::Ok)
+                           set();
+                       else // the item was ticked as it was chosen
+                           m_window->menu()->displayMenu()->showSettings(m_keeper.settings());
+                   });
 }
 
 void Clock::warnOfFailedSave(const SettingsKeeper::SaveResult &result)
