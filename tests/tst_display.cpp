@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QLocale>
+#include <QPushButton>
 #include <QSettings>
 #include <QToolTip>
 
@@ -419,6 +420,7 @@ void TestDisplay::clickThroughWarningAnswers()
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Ok);
         if (answer == "Esc")
             QTest::keyClick(box, Qt::Key_Escape);
         else

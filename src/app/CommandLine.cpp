@@ -94,7 +94,7 @@ qsizetype textStart(const QString &line)
     qsizetype at = 0;
     while (at < line.size() && line.at(at) == u' ')
         ++at;
-    if (at != 2 || line.at(at) != u'-')
+    if (at != 2 || !QStringView(line).sliced(at).startsWith(u'-'))
         return at;
     for (;;) {
         const qsizetype nameEnd = line.indexOf(u' ', at);

@@ -149,21 +149,23 @@ void Clock::chooseClickThrough(bool on)
 {
     const auto set = [this, on] { m_keeper.update([on](Settings &settings) { settings.clickThrough = on ? 1 : 0; }); };
     // Turned on from the menu where there is no tray to reach the menu from, it tells first how to
-    // turn it off again.
+    // turn it off again, and the user may still back out.
     if (!on || m_keeper.settings().isClickThrough() || QSystemTrayIcon::isSystemTrayAvailable()) {
         set();
         return;
     }
-    openMessageBox(QMessageBox::Information, QStringLiteral("Velmora"),
-                   tr("クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次の"
-                      "コマンドを実行してください。\n"
-                      "velmora --click-through=off"),
-                   QMessageBox::Ok | QMessageBox::Cancel, this, [this, set](QMessageBox::StandardButton button) {
-                       if (button == QMessageBox::Ok)
-                           set();
-                       else // the item was ticked as it was chosen
-                           m_window->menu()->displayMenu()->showSettings(m_keeper.settings());
-                   });
+    QMessageBox *warning = openMessageBox(
+        QMessageBox::Information, QStringLiteral("Velmora"),
+        tr("クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次の"
+           "コマンドを実行してください。\n"
+           "velmora --click-through=off"),
+        QMessageBox::Ok | QMessageBox::Cancel, this, [this, set](QMessageBox::StandardButton button) {
+            if (button == QMessageBox::Ok)
+                set();
+            else // the item was ticked as it was chosen
+                m_window->menu()->displayMenu()->showSettings(m_keeper.settings());
+        });
+    warning->setDefaultButton(QMessageBox::Ok); // Enter goes on, as with OK alone
 }
 
 void Clock::warnOfFailedSave(const SettingsKeeper::SaveResult &result)
