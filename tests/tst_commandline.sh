@@ -37,6 +37,13 @@ expect() {
         [[ $(wc -l <<<"$errors") -eq 1 && $errors == $wantErrors ]] ||
             fail "$name: says, not in one line like '$wantErrors': $errors"
     fi
+    # Arguments not understood: the error is a sentence of its own before the way to the help.
+    if [[ $wantStatus -eq 2 ]]; then
+        [[ $errors == *". See velmora --help." ]] || fail "$name: no full stop before the help: $errors"
+        errors=$(LANG_OF_CASE=ja_JP.UTF-8 run "$@" 2>&1 >/dev/null)
+        [[ $errors == *"。 使い方は velmora --help で表示します。" ]] ||
+            fail "$name: no full stop before the help in Japanese: $errors"
+    fi
 }
 
 #      case                                    status  standard output           standard error  arguments
@@ -80,6 +87,16 @@ english=$(sed -E "s|$velmora||g" <<<"$help" | sed -E 's/--?[a-z?][a-z-]*//g; s/<
 [[ $help == *使い方* ]] || fail "the Japanese help is not Japanese: $help"
 errors=$(LANG_OF_CASE=ja_JP.UTF-8 run --bogus 2>&1 >/dev/null)
 [[ $(wc -l <<<"$errors") -eq 1 && $errors == *--help* ]] || fail "the Japanese error is not one line: $errors"
+
+# Every line of the help fits a terminal of 80 columns, a Japanese character taking two (as wc -L
+# counts them in a UTF-8 locale).
+for language in ja_JP.UTF-8 C; do
+    help=$(LANG_OF_CASE=$language run --help 2>&1)
+    while IFS= read -r line; do
+        width=$(printf '%s' "$line" | LC_ALL=C.UTF-8 wc -L)
+        [[ $width -le 80 ]] || fail "the help in $language has a line $width columns wide: $line"
+    done < <(sed "s|$velmora|velmora|" <<<"$help")
+done
 
 help=$(run --help 2>&1)
 options=$(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u)

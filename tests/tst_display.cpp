@@ -9,10 +9,13 @@
 
 #include <QSystemTrayIcon>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QActionGroup>
+#include <QDateTime>
 #include <QHelpEvent>
 #include <QLocale>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -101,8 +104,13 @@ private slots:
     void wheelSizesAboutTheCentre();
     void wheeledSizeIsSavedByAnEndBeforeTheWheelStops();
     void smallerClockWhollyOffTheScreenComesBack();
+    void hoverTellsDateAndTime_data();
     void hoverTellsDateAndTime();
     void accessibleNameIsTheTimeAndDescriptionAddsTheDate();
+    void clickThroughWarningAnswers_data();
+    void clickThroughWarningAnswers();
+    void trayTellsDateAndTime_data();
+    void trayTellsDateAndTime();
 };
 
 void TestDisplay::submenuOffersEachSetting()
@@ -303,7 +311,11 @@ void TestDisplay::settingsFromStoreAndMenu()
     ClockWindow &form = clock.start();
     form.show();
     clock.tickAt({10, 9, 30});
-    const ModalWatcher watcher;
+    // The warning before clicks pass through is answered OK.
+    const ModalWatcher watcher([](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
     for (const QString &name : chosen.split(u',', Qt::SkipEmptyParts)) {
         emit form.menu()->aboutToShow();
         QAction *item = form.menu()->displayMenu()->findChild<QAction *>(name);
@@ -431,15 +443,35 @@ void TestDisplay::smallerClockWhollyOffTheScreenComesBack()
              (QStringList{"Locate/Left=-150", "Locate/Top=40", "Display/Size=100"}));
 }
 
+void TestDisplay::hoverTellsDateAndTime_data()
+{
+    QTest::addColumn<bool>("otherActive");
+    QTest::newRow("the clock active") << false;
+    // As on a desktop, nearly always: the user works in another window and glances at the clock.
+    QTest::newRow("another window active") << true;
+}
+
 void TestDisplay::hoverTellsDateAndTime()
 {
+    QFETCH(bool, otherActive);
     ClockFixture clock;
     ClockWindow &form = clock.start();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget other;
+    other.setGeometry(400, 400, 100, 100);
+    QWidget *active = &form;
+    if (otherActive) {
+        other.show();
+        active = &other;
+    }
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
+
     const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
-    QHelpEvent hover(QEvent::ToolTip, QPoint(64, 64), form.mapToGlobal(QPoint(64, 64)));
-    QApplication::sendEvent(&form, &hover);
+    // The pointer comes to rest on the clock.
+    QTest::mouseMove(&form, QPoint(60, 60));
+    QTest::mouseMove(&form, QPoint(64, 64));
     QTRY_VERIFY(QToolTip::isVisible());
     // Long form in the user's locale (Japanese here): the weekday and the seconds are in it.
     QVERIFY2(QToolTip::text().startsWith(date), qPrintable(QToolTip::text()));
@@ -553,6 +585,92 @@ void TestDisplay::wheeledSizeIsSavedByAnEndBeforeTheWheelStops()
     QCOMPARE(storedNow(clock.store, "Display/Size"), ""); // nothing saved yet
     clock.clock->endSession();
     QCOMPARE(storedNow(clock.store, "Display/Size"), "120");
+}
+
+void TestDisplay::clickThroughWarningAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("through");
+    QTest::newRow("OK") << "OK" << true;
+    QTest::newRow("Cancel") << "Cancel" << false;
+    QTest::newRow("Esc") << "Esc" << false;
+}
+
+// With no tray to reach the menu from, the warning before clicks pass through lets the user back
+// out: only OK turns it on; otherwise the item shows unticked again.
+void TestDisplay::clickThroughWarningAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, through);
+
+    ClockFixture clock;
+    ClockWindow &form = clock.start();
+    form.show();
+    const ModalWatcher watcher([&answer](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Ok);
+        if (answer == "Esc")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(answer == "OK" ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    emit form.menu()->aboutToShow();
+    form.menu()->displayMenu()->findChild<QAction *>("displayClickThroughAction")->trigger();
+    QTRY_COMPARE(watcher.boxes.size(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(lookOf(form).endsWith("through 1"), through);
+    QCOMPARE(checkedItems(form).contains("displayClickThroughAction"), through);
+    QCOMPARE(clock.settings().clickThrough, through ? 1 : 0);
+}
+
+void TestDisplay::trayTellsDateAndTime_data()
+{
+    QTest::addColumn<QString>("news"); // what makes the icon's tooltip current
+    QTest::newRow("a draw of the face") << "draw";
+    QTest::newRow("a hover on an X11 tray icon") << "hover";
+}
+
+// While clicks pass through, the clock's tooltip never shows: the tray icon's tells the date and
+// the time instead, to the minute, and is made current again as the face is drawn or hovered.
+void TestDisplay::trayTellsDateAndTime()
+{
+    QFETCH(QString, news);
+
+    const auto dateAndMinute = [] {
+        const QDateTime now = QDateTime::currentDateTime();
+        return QLocale().toString(now.date(), QLocale::LongFormat) + ' '
+            + QLocale().toString(now.time(), QLocale::ShortFormat);
+    };
+    ClockFixture clock;
+    QSystemTrayIcon *tray = nullptr;
+    // Whether the tooltip, once `make` has made it, tells one of the times read before and after:
+    // a minute that turns meanwhile does no harm.
+    const auto madeCurrent = [&](const std::function<void()> &make) {
+        const QString before = dateAndMinute();
+        make();
+        return tray && (tray->toolTip() == before || tray->toolTip() == dateAndMinute());
+    };
+    QVERIFY(madeCurrent([&] {
+        clock.start("[Display]\nClickThrough=1\n");
+        tray = clock.clock->findChild<QSystemTrayIcon *>("trayIcon");
+    }));
+    QVERIFY2(tray->toolTip().contains("曜日"), qPrintable(tray->toolTip()));
+
+    // What a tray holds from a minute ago.
+    tray->setToolTip(QStringLiteral("10時09分"));
+    QVERIFY2(madeCurrent([&] {
+                 if (news == "draw") {
+                     clock.tickAt({10, 0, 31});
+                     QCOMPARE(clock.draws.size(), 1);
+                 } else {
+                     QHelpEvent hover(QEvent::ToolTip, QPoint(8, 8), QPoint(8, 8));
+                     QApplication::sendEvent(tray, &hover);
+                 }
+             }),
+             qPrintable(tray->toolTip()));
 }
 
 QTEST_MAIN(TestDisplay)

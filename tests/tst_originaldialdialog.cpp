@@ -31,6 +31,7 @@ private slots:
     void clearWhileTheUserFaceIsChosen();
     void maskRadioAloneStoresNothing();
     void escPressesLoad();
+    void chooserStartsAtTheFileChosenLast();
 };
 
 // Opens the dialog from the clock's menu and lets `use` work it.
@@ -320,6 +321,21 @@ void TestOriginalDialDialog::escPressesLoad()
     QTRY_COMPARE(chooser.asked.size(), 1);
     QVERIFY(dialog.isVisible());
     QVERIFY(preview(dialog, 3)->pixmap().isNull()); // nothing loaded
+}
+
+void TestOriginalDialDialog::chooserStartsAtTheFileChosenLast()
+{
+    ClockFixture clock;
+    const QString dial = makeDial(clock, "dial.bmp", Qt::black);
+    OriginalDialDialog dialog(Settings{}, Artwork::originalDials());
+    dialog.show();
+    const ChooserAnswers chooser({dial, QString(), QString()}); // one load, then two cancels
+    for (int opened = 1; opened <= 3; ++opened) {
+        click(part<QToolButton>(&dialog, "loadButton"));
+        QTRY_COMPARE(chooser.asked.size(), opened);
+    }
+    // The first from nowhere in particular, then from the dial loaded; a cancel moves it nowhere.
+    QCOMPARE(chooser.starts, (QStringList{QString(), dial, dial}));
 }
 
 QTEST_MAIN(TestOriginalDialDialog)

@@ -10,7 +10,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QTextBoundaryFinder>
 #include <QTranslator>
+
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +71,85 @@ public:
 private:
     QHash<QByteArray, QString> m_texts;
 };
+
+// The width of a terminal that the help fits in.
+constexpr int HelpColumns = 80;
+
+// How many columns `text` takes on a terminal: East Asian wide and fullwidth characters take two.
+int displayWidth(QStringView text)
+{
+    int width = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const auto kind = UEastAsianWidth(u_getIntPropertyValue(UChar32(c), UCHAR_EAST_ASIAN_WIDTH));
+        width += kind == U_EA_WIDE || kind == U_EA_FULLWIDTH ? 2 : 1;
+    }
+    return width;
+}
+
+// Where the text of a help line starts that a longer line goes on under: an option's description
+// (after two spaces, its names such as "-h, --help" or "--size <value>", and one space or more), or
+// the text after the spaces that begin any other line.
+qsizetype textStart(const QString &line)
+{
+    qsizetype at = 0;
+    while (at < line.size() && line.at(at) == u' ')
+        ++at;
+    if (at != 2 || !QStringView(line).sliced(at).startsWith(u'-'))
+        return at;
+    for (;;) {
+        const qsizetype nameEnd = line.indexOf(u' ', at);
+        if (nameEnd < 0)
+            return line.size();
+        at = nameEnd;
+        while (at < line.size() && line.at(at) == u' ')
+            ++at;
+        if (at - nameEnd > 1 || at == line.size() || (line.at(at) != u'-' && line.at(at) != u'<'))
+            return at;
+    }
+}
+
+// Qt wraps the help at 79 characters, which is 79 columns in English, but Japanese characters take
+// two columns each. A line wider than `columns` is wrapped again where a line may break in its
+// language, and goes on under where its text started.
+QString fitToColumns(const QString &help, int columns)
+{
+    QStringList fitted;
+    for (const QString &line : help.split(u'\n')) {
+        if (displayWidth(line) <= columns) {
+            fitted << line;
+            continue;
+        }
+        const qsizetype start = textStart(line);
+        const QString indent(displayWidth(QStringView(line).first(start)), u' ');
+        const int room = std::max(columns - int(indent.size()), 1);
+        const QString text = line.sliced(start);
+        QString head = line.first(start);
+        QString piece;
+        qsizetype preferred = 0; // where `piece` last broke after a space or a comma, if it did
+        const auto finishLine = [&](qsizetype end) {
+            fitted << head + piece.first(end).trimmed();
+            head = indent;
+            piece = piece.sliced(end);
+            preferred = 0;
+        };
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qsizetype from = 0;
+        while (breaks.toNextBoundary() >= 0) {
+            const QString word = text.sliced(from, breaks.position() - from);
+            from = breaks.position();
+            if (!piece.isEmpty() && displayWidth(QString(piece + word).trimmed()) > room) {
+                // Between words or after a comma reads better, unless it leaves the line short.
+                const bool late = preferred > 0 && displayWidth(QStringView(piece).first(preferred)) * 3 >= room * 2;
+                finishLine(late ? preferred : piece.size());
+            }
+            piece += word;
+            if (piece.endsWith(u' ') || piece.endsWith(u'、'))
+                preferred = piece.size();
+        }
+        finishLine(piece.size());
+    }
+    return fitted.join(u'\n');
+}
 
 // An option that changes how the clock sits on the desktop: the stored value it sets, read from the
 // option's word and then held to the rule of that value, as a second start's request is.
@@ -178,7 +260,7 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         parser.addOption(option);
     }
 
-    // Every error is one line, with the way to the help.
+    // Every error is one line, a sentence of its own, then the way to the help.
     const auto badArguments = [](const QString &error) {
         print(stderr, QStringLiteral("velmora: %1 %2\n").arg(error, tr("使い方は velmora --help で表示します。")));
         return BadArguments;
@@ -186,7 +268,7 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
     if (!parser.parse(arguments))
         return badArguments(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        print(stdout, parser.helpText());
+        print(stdout, fitToColumns(parser.helpText(), HelpColumns));
         return 0;
     }
     if (parser.isSet(QStringLiteral("help-all"))) {
@@ -198,7 +280,7 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return badArguments(tr("不明な引数です: %1").arg(parser.positionalArguments().join(u' ')));
+        return badArguments(tr("不明な引数です: %1。").arg(parser.positionalArguments().join(u' ')));
     if (parser.isSet(autostart)) {
         for (const QCommandLineOption &option : clockOptions) {
             if (parser.isSet(option))
@@ -207,7 +289,7 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         }
         const QString value = parser.value(autostart);
         if (value != u"on" && value != u"off")
-            return badArguments(tr("--autostart には on か off を指定してください: %1").arg(value));
+            return badArguments(tr("--autostart には on か off を指定してください: %1。").arg(value));
         QString error;
         if (!Autostart::setEnabled(value == u"on", &error)) {
             print(stderr, QStringLiteral("velmora: %1\n").arg(error));
@@ -222,7 +304,8 @@ std::optional<int> CommandLine::process(const QStringList &arguments)
         const QString value = parser.value(option.option);
         const std::optional<qint32> read = option.read(value);
         if (!read || !option.value.accepts(*read))
-            return badArguments(tr("--%1 には %2 を指定してください: %3").arg(name, option.option.valueName(), value));
+            return badArguments(
+                tr("--%1 には %2 を指定してください: %3。").arg(name, option.option.valueName(), value));
         m_displayChange.*option.value.change = *read;
     }
     m_resetPosition = parser.isSet(resetPosition);

@@ -36,7 +36,7 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
     , m_driver(new ClockDriver(keeper, wallClock, this))
     , m_window(new ClockWindow(keeper, *m_driver))
     , m_look(new WindowLook(*m_window))
-    , m_tray(new TrayIcon(m_window->menu(), this))
+    , m_tray(new TrayIcon(m_window->menu(), *m_driver, this))
     , m_notices(new PictureNotices(this))
     , m_dialogs(new ClockDialogs(*m_window, keeper, *m_driver, *m_notices))
 {
@@ -153,16 +153,23 @@ void Clock::chooseClickThrough(bool on)
 {
     const auto set = [this, on] { m_keeper.update([on](Settings &settings) { settings.clickThrough = on ? 1 : 0; }); };
     // Turned on from the menu where there is no tray to reach the menu from, it tells first how to
-    // turn it off again.
+    // turn it off again, and the user may still back out.
     if (!on || m_keeper.settings().isClickThrough() || QSystemTrayIcon::isSystemTrayAvailable()) {
         set();
         return;
     }
-    openMessageBox(QMessageBox::Information, QStringLiteral("Velmora"),
-                   tr("クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次の"
-                      "コマンドを実行してください。\n"
-                      "velmora --click-through=off"),
-                   QMessageBox::Ok, this, [set](QMessageBox::StandardButton) { set(); });
+    QMessageBox *warning = openMessageBox(
+        QMessageBox::Information, QStringLiteral("Velmora"),
+        tr("クリックが時計を通り抜けるようになり、時計のメニューは開けなくなります。元に戻すには、次の"
+           "コマンドを実行してください。\n"
+           "velmora --click-through=off"),
+        QMessageBox::Ok | QMessageBox::Cancel, this, [this, set](QMessageBox::StandardButton button) {
+            if (button == QMessageBox::Ok)
+                set();
+            else // the item was ticked as it was chosen
+                m_window->menu()->displayMenu()->showSettings(m_keeper.settings());
+        });
+    warning->setDefaultButton(QMessageBox::Ok); // Enter goes on, as with OK alone
 }
 
 void Clock::chooseFaceOpacity(qint32 percent)

@@ -62,6 +62,9 @@ ClockWindow::ClockWindow(const SettingsKeeper &keeper, ClockDriver &driver, QWid
     setObjectName(QStringLiteral("clockWindow"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(Artwork::programIcon());
+    // The date shows on hover whichever window is active: on a desktop that is hardly ever the
+    // clock, a tool window that the user only glances at.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFace(&driver.face());
 
     connect(&driver, &ClockDriver::drawn, this, &ClockWindow::showDrawn);

@@ -103,7 +103,10 @@ void OriginalDialDialog::removeUserDials()
 
 void OriginalDialDialog::chooseUserDial()
 {
-    choosePictureFile(this, {}, [this](const QString &path) { loadUserDial(path); });
+    choosePictureFile(this, m_lastChosen, [this](const QString &path) {
+        m_lastChosen = path;
+        loadUserDial(path);
+    });
 }
 
 void OriginalDialDialog::loadUserDial(const QString &path)

@@ -52,5 +52,6 @@ private:
     void showPreview(int dial);
 
     ImageList m_dials;
-    qint32 m_mask; // the stored mask setting, as the last load left it
+    qint32 m_mask;        // the stored mask setting, as the last load left it
+    QString m_lastChosen; // where the chooser starts the next time
 };

@@ -134,6 +134,8 @@ private slots:
     void displaySettingFromEveryWay();
     void trayIconCarriesTheMenu();
     void trayThatComesLaterGetsTheIcon();
+    void hoverShowsTheDate_data();
+    void hoverShowsTheDate();
 };
 
 namespace {
@@ -1067,6 +1069,39 @@ void TestEndToEndClock::trayThatComesLaterGetsTheIcon()
         QVERIFY2(later.waitForTray(), tray);
         QTRY_VERIFY2_WITH_TIMEOUT(later.embedded(clock.pid()).size() == 1, tray, 5000);
     }
+}
+
+void TestEndToEndClock::hoverShowsTheDate_data()
+{
+    QTest::addColumn<bool>("otherActive");
+    QTest::newRow("the clock active") << false;
+    // As on a desktop nearly always: the user works in another window and glances at the clock.
+    QTest::newRow("another window active") << true;
+}
+
+// The pointer that rests on the clock brings up its tooltip, whichever window is active.
+void TestEndToEndClock::hoverShowsTheDate()
+{
+    QFETCH(bool, otherActive);
+
+    RunningClock clock("Left=200\nTop=150\n");
+    QVERIFY(clock.start("10:09:30"));
+    QWidget other;
+    other.setWindowTitle("Another window");
+    other.setGeometry(500, 300, 200, 150);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    const QString active = otherActive ? QString::number(other.winId()) : clock.window;
+    xdotool({"windowactivate", "--sync", active});
+    QTRY_COMPARE(xdotool({"getactivewindow"}), active);
+
+    xdotool({"mousemove", "1023", "767"});
+    QTest::qWait(300);
+    const qsizetype before = clock.shownWindows();
+    clock.clickFace({60, 60}, {});
+    clock.clickFace({64, 64}, {});
+    QTRY_VERIFY2_WITH_TIMEOUT(clock.shownWindows() > before, "no tooltip", 3000);
+    QCOMPARE(xdotool({"getactivewindow"}), active); // the hover took nothing from the active window
 }
 
 QTEST_MAIN(TestEndToEndClock)
