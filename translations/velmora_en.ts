@@ -165,16 +165,8 @@ velmora --click-through=off</translation>
         <translation>Shows the clock in the top-left corner of the primary screen, not at its saved place.</translation>
     </message>
     <message>
-        <source>不明な引数です: %1</source>
-        <translation>Unknown argument: %1</translation>
-    </message>
-    <message>
         <source>ログイン時の起動を on (有効) または off (無効) にして終了します。</source>
         <translation>Turns the start at login on or off, then exits.</translation>
-    </message>
-    <message>
-        <source>--autostart には on か off を指定してください: %1</source>
-        <translation>--autostart takes on or off: %1</translation>
     </message>
     <message>
         <source>この説明を表示して終了します。</source>
@@ -217,16 +209,24 @@ velmora --click-through=off</translation>
         <translation>Lets clicks pass through the clock (on) or not (off).</translation>
     </message>
     <message>
-        <source>--%1 には %2 を指定してください: %3</source>
-        <translation>--%1 takes %2: %3</translation>
-    </message>
-    <message>
         <source>時計の大きさ (%) を 50 から 400 で指定します。</source>
-        <translation>Sets the clock's size in percent, 50 to 400.</translation>
+        <translation>Sets the clock&apos;s size in percent, 50 to 400.</translation>
     </message>
     <message>
         <source>文字盤の不透明度 (%) を 20 から 100 で指定します。</source>
-        <translation>Sets the face's opacity in percent, 20 to 100.</translation>
+        <translation>Sets the face&apos;s opacity in percent, 20 to 100.</translation>
+    </message>
+    <message>
+        <source>不明な引数です: %1。</source>
+        <translation>Unknown argument: %1.</translation>
+    </message>
+    <message>
+        <source>--autostart には on か off を指定してください: %1。</source>
+        <translation>--autostart takes on or off: %1.</translation>
+    </message>
+    <message>
+        <source>--%1 には %2 を指定してください: %3。</source>
+        <translation>--%1 takes %2: %3.</translation>
     </message>
 </context>
 <context>
@@ -315,11 +315,11 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>ロックファイル %1 を作成できません（フォルダーがありません）。</source>
-        <translation>Can't create the lock file %1 (its folder does not exist).</translation>
+        <translation>Can&apos;t create the lock file %1 (its folder does not exist).</translation>
     </message>
     <message>
         <source>ロックファイル %1 を作成できません（%2）。</source>
-        <translation>Can't create the lock file %1 (%2).</translation>
+        <translation>Can&apos;t create the lock file %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -719,15 +719,15 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>ソケット %1 を作成できません（フォルダーに書き込めません）。</source>
-        <translation>Can't create the socket %1 (its folder is not writable).</translation>
+        <translation>Can&apos;t create the socket %1 (its folder is not writable).</translation>
     </message>
     <message>
         <source>ソケット %1 を作成できません（フォルダーがありません）。</source>
-        <translation>Can't create the socket %1 (its folder does not exist).</translation>
+        <translation>Can&apos;t create the socket %1 (its folder does not exist).</translation>
     </message>
     <message>
         <source>ソケット %1 を作成できません（%2）。</source>
-        <translation>Can't create the socket %1 (%2).</translation>
+        <translation>Can&apos;t create the socket %1 (%2).</translation>
     </message>
     <message>
         <source>ソケット %1 のパスが長すぎます。</source>
@@ -770,7 +770,7 @@ velmora --click-through=off</translation>
     </message>
     <message>
         <source>velmora: %1 後から起動した velmora は、この時計に依頼を伝えられません。</source>
-        <translation>velmora: %1 A later start of velmora can't reach this clock.</translation>
+        <translation>velmora: %1 A later start of velmora can&apos;t reach this clock.</translation>
     </message>
 </context>
 </TS>

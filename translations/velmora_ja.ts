@@ -164,15 +164,7 @@ velmora --click-through=off</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>不明な引数です: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ログイン時の起動を on (有効) または off (無効) にして終了します。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--autostart には on か off を指定してください: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -216,15 +208,23 @@ velmora --click-through=off</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--%1 には %2 を指定してください: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>時計の大きさ (%) を 50 から 400 で指定します。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>文字盤の不透明度 (%) を 20 から 100 で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不明な引数です: %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--autostart には on か off を指定してください: %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 には %2 を指定してください: %3。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
