@@ -79,7 +79,7 @@ void TestMissingReaders::missingReaderIsNamed_data()
     const bool heif = QImageReader::supportedImageFormats().contains("heic");
     const QString missing = QStringLiteral(
         "%1 画像を読む部品（libheif による読み込み）が、この Velmora には組み込まれていません。");
-    const QString broken = QStringLiteral("%1 画像が壊れているか、途中で切れています");
+    const QString broken = QStringLiteral("%1 ファイルが壊れているか、途中で切れています。");
     QTest::newRow("HEIC") << "phone.heic" << heic << (heif ? broken : missing).arg("HEIC");
     QTest::newRow("AVIF named .heic") << "phone.heic" << avif << (heif ? broken : missing).arg("AVIF");
 }
