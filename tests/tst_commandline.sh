@@ -68,8 +68,14 @@ expect "autostart where a file blocks its folder" 1 "" "velmora: *$config/autost
 rm -f "$config/autostart"
 expect "no display"                            1 ""  "*display*"
 # A value out of a display option's range is an error, not a default.
-for bad in --size=250 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1; do
+for bad in --size=250 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1 \
+           --keep-shape=yes --smooth=1; do
     expect "display option $bad"               2 ""  "velmora: *${bad%%=*}*--help*"  "$bad"
+done
+
+# A good value goes on to the clock, which finds no display here.
+for good in --keep-shape=on --keep-shape=off --smooth=on --smooth=off; do
+    expect "display option $good"              1 ""  "*display*"                     "$good"
 done
 
 # Japanese, every line of the help: nothing left in English but the options' own names and values.

@@ -1,5 +1,6 @@
 #include "TestStore.h"
 
+#include "core/ClockRenderer.h"
 #include "core/SettingsStore.h"
 
 #include <QTest>
@@ -726,6 +727,10 @@ qint32 meaning(const Settings &settings, const QString &name)
         return settings.isBelow() ? 1 : 0;
     if (name == "ClickThrough")
         return settings.isClickThrough() ? 1 : 0;
+    if (name == "KeepShape")
+        return ClockRenderer::placement(settings) == PicturePlacement::Fill ? 1 : 0;
+    if (name == "Smooth")
+        return ClockRenderer::hands(settings, {10, 8, 37}, 1).front().smooth ? 1 : 0;
     return -1;
 }
 
@@ -776,6 +781,20 @@ void TestSettingsStore::displaySectionIsReadAndKept_data()
                                    << "1" << 1;
     QTest::newRow("click-through -1 counts as off, kept") << display("ClickThrough=-1") << "ClickThrough"
                                                           << "-1" << 0;
+    QTest::newRow("keep-shape, with the picture fitted")
+        << QByteArray("[Locate]\nG_Size=1\n") + display("KeepShape=1") << "KeepShape"
+        << "1" << 1;
+    QTest::newRow("keep-shape alone fits nothing") << display("KeepShape=1") << "KeepShape"
+                                                   << "1" << 0;
+    QTest::newRow("keep-shape 2 counts as off, kept")
+        << QByteArray("[Locate]\nG_Size=1\n") + display("KeepShape=2") << "KeepShape"
+        << "2" << 0;
+    QTest::newRow("nothing stored: hands not smoothed") << QByteArray() << "Smooth"
+                                                        << "0" << 0;
+    QTest::newRow("smooth") << display("Smooth=1") << "Smooth"
+                            << "1" << 1;
+    QTest::newRow("smooth -1 counts as off, kept") << display("Smooth=-1") << "Smooth"
+                                                   << "-1" << 0;
     QTest::newRow("a name of [Display] in [Locate] is not the clock's") << QByteArray("[Locate]\nSize=200\n") << "Size"
                                                                         << "100" << 100;
     QTest::newRow("last of two [Display] sections counts")

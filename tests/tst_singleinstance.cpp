@@ -173,11 +173,13 @@ void TestSingleInstance::secondStartSendsAChange_data()
 {
     QTest::addColumn<DisplayChange>("change");
     QTest::addColumn<QString>("notSaved"); // why the clock could not save it; empty: saved
-    // Size, shape, opacity, below, click-through.
-    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1} << "";
-    QTest::newRow("click-through off alone") << DisplayChange{{}, {}, {}, {}, 0} << "";
-    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}} << "";
-    QTest::newRow("made but not saved") << DisplayChange{200, {}, {}, {}, {}}
+    // Size, shape, opacity, below, click-through, keep-shape, smooth.
+    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1, 1, 1} << "";
+    QTest::newRow("click-through off alone") << DisplayChange{{}, {}, {}, {}, 0, {}, {}} << "";
+    QTest::newRow("keep-shape on alone") << DisplayChange{{}, {}, {}, {}, {}, 1, {}} << "";
+    QTest::newRow("smooth off alone") << DisplayChange{{}, {}, {}, {}, {}, {}, 0} << "";
+    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}, {}, {}} << "";
+    QTest::newRow("made but not saved") << DisplayChange{200, {}, {}, {}, {}, {}, {}}
                                         << "設定を保存できませんでした。 /home/u/.config/Kestrune/0021.conf";
 }
 

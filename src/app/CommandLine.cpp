@@ -126,6 +126,11 @@ QList<DisplayOption> displayOptions()
          displayValue("Below"), onOff},
         {option("click-through", CommandLine::tr("クリックが時計を通り抜けるかを on か off で指定します。"), "on|off"),
          displayValue("ClickThrough"), onOff},
+        {option("keep-shape", CommandLine::tr("時計に合わせる写真の縦横比を保つかを on か off で指定します。"),
+                "on|off"),
+         displayValue("KeepShape"), onOff},
+        {option("smooth", CommandLine::tr("針をなめらかに描くかを on か off で指定します。"), "on|off"),
+         displayValue("Smooth"), onOff},
     };
 }
 

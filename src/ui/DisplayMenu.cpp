@@ -32,9 +32,17 @@ DisplayMenu::DisplayMenu(QWidget *parent)
     m_clickThrough = addAction(tr("クリックを透過"));
     m_clickThrough->setObjectName(QStringLiteral("displayClickThroughAction"));
     m_clickThrough->setCheckable(true);
+    m_keepShape = addAction(tr("写真の縦横比を保つ"));
+    m_keepShape->setObjectName(QStringLiteral("displayKeepShapeAction"));
+    m_keepShape->setCheckable(true);
+    m_smooth = addAction(tr("なめらかな針"));
+    m_smooth->setObjectName(QStringLiteral("displaySmoothAction"));
+    m_smooth->setCheckable(true);
 
     connect(m_below, &QAction::triggered, this, &DisplayMenu::belowChosen);
     connect(m_clickThrough, &QAction::triggered, this, &DisplayMenu::clickThroughChosen);
+    connect(m_keepShape, &QAction::triggered, this, &DisplayMenu::keepShapeChosen);
+    connect(m_smooth, &QAction::triggered, this, &DisplayMenu::smoothChosen);
 }
 
 QActionGroup *DisplayMenu::addChoices(const QString &title, const QString &name, const QList<Choice> &choices,
@@ -68,4 +76,6 @@ void DisplayMenu::showSettings(const Settings &settings)
     check(m_opacities, settings.shownOpacityPercent());
     m_below->setChecked(settings.isBelow());
     m_clickThrough->setChecked(settings.isClickThrough());
+    m_keepShape->setChecked(settings.isKeepShape());
+    m_smooth->setChecked(settings.isSmooth());
 }

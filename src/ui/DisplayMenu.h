@@ -8,8 +8,9 @@ class QAction;
 class QActionGroup;
 
 // The clock menu's "表示" submenu: size, shape and opacity as groups of radio items, and the
-// switches for staying below other windows and letting clicks through. It shows the settings it is
-// handed and tells what the user chose; the clock applies it.
+// switches for staying below other windows, letting clicks through, keeping a fitted photo's shape
+// and smoothing the hands. It shows the settings it is handed and tells what the user chose; the
+// clock applies it.
 class DisplayMenu : public QMenu
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ signals:
     void opacityChosen(qint32 percent);
     void belowChosen(bool below);
     void clickThroughChosen(bool clickThrough);
+    void keepShapeChosen(bool keepShape);
+    void smoothChosen(bool smooth);
 
 private:
     struct Choice
@@ -44,4 +47,6 @@ private:
     QActionGroup *m_opacities = nullptr;
     QAction *m_below = nullptr;
     QAction *m_clickThrough = nullptr;
+    QAction *m_keepShape = nullptr;
+    QAction *m_smooth = nullptr;
 };
