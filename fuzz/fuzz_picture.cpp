@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size) - 1);
     const uint8_t mode = data[size - 1];
-    const PicturePlacement placement = PicturePlacement(mode % 3);
-    const int side = 128 + 64 * ((mode / 3) % 3); // the face at 1×, 1.5× and 2×
+    const PicturePlacement placement = PicturePlacement(mode % 4);
+    const int side = 128 + 64 * ((mode / 4) % 3); // the face at 1×, 1.5× and 2×
 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -49,10 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort(); // a failure must say why
         return 0;
     }
-    // What was read lies on the face; squeezed to fit, it covers the face exactly.
+    // What was read lies on the face; squeezed or cut to fill it, it covers the face exactly.
     const QRect face(0, 0, side, side);
     const QRect placed(picture.at, picture.image.size());
-    if (!face.contains(placed) || (placement == PicturePlacement::Fit && placed != face))
+    if (!face.contains(placed)
+        || ((placement == PicturePlacement::Fit || placement == PicturePlacement::Fill) && placed != face))
         std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,4 +61,49 @@ inline QByteArray converted(const QList<QImage> &inputs, const QStringList &opti
     }
     QFile file(out);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A black disc on yellow, its diameter three quarters of the picture's shorter side, in its middle:
+// a picture squeezed out of its shape shows the disc out of round, and one cut off centre shows it
+// off the middle. As SVG, the same as a drawing.
+inline QImage discPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    const qreal radius = qMin(size.width(), size.height()) * 3 / 8.0;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(size.width(), size.height()) / 2, radius, radius);
+    return picture;
+}
+
+inline QByteArray discDrawing(QSize size)
+{
+    return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>"
+                          "<rect width='%1' height='%2' fill='yellow'/>"
+                          "<circle cx='%3' cy='%4' r='%5' fill='black'/></svg>")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(size.width() / 2.0)
+        .arg(size.height() / 2.0)
+        .arg(qMin(size.width(), size.height()) * 3 / 8.0)
+        .toUtf8();
+}
+
+// How far the dark disc reaches along the middle row and down the middle column of `face`.
+inline QRect discExtent(const QImage &face)
+{
+    QRect extent;
+    const QPoint middle(face.width() / 2, face.height() / 2);
+    for (int x = 0; x < face.width(); ++x) {
+        if (qGray(face.pixel(x, middle.y())) < 100)
+            extent |= QRect(x, middle.y(), 1, 1);
+    }
+    for (int y = 0; y < face.height(); ++y) {
+        if (qGray(face.pixel(middle.x(), y)) < 100)
+            extent |= QRect(middle.x(), y, 1, 1);
+    }
+    return extent;
 }

@@ -24,12 +24,13 @@ QImage patternedBackground(qreal ratio)
     return background;
 }
 
-Settings handSettings(qint32 hideSecondHand, qint32 hideHandsAndDial)
+Settings handSettings(qint32 hideSecondHand, qint32 hideHandsAndDial, qint32 smooth = 0)
 {
     Settings settings;
     settings.handColour = 0x0000ff; // red in the stored BGR order
     settings.hideSecondHand = hideSecondHand;
     settings.hideHandsAndDial = hideHandsAndDial;
+    settings.smooth = smooth;
     return settings;
 }
 
@@ -59,14 +60,20 @@ void TestClockFace::everyDrawIsTheWholeDraw_data()
     QTest::addColumn<qint32>("hideSecondHand");
     QTest::addColumn<qint32>("hideHandsAndDial");
     QTest::addColumn<qint32>("faceOpacity"); // the desktop showing through the background
+    QTest::addColumn<int>("smooth");         // 0 off, 1 on, 2 turned on and off as the clock runs
 
     for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
-        QTest::addRow("second hand shown, ratio %g", ratio) << ratio << 0 << 0 << 100;
-        QTest::addRow("second hand hidden, ratio %g", ratio) << ratio << 1 << 0 << 100;
+        QTest::addRow("second hand shown, ratio %g", ratio) << ratio << 0 << 0 << 100 << 0;
+        QTest::addRow("second hand hidden, ratio %g", ratio) << ratio << 1 << 0 << 100 << 0;
+        QTest::addRow("smooth, second hand shown, ratio %g", ratio) << ratio << 0 << 0 << 100 << 1;
+        QTest::addRow("smooth, second hand hidden, ratio %g", ratio) << ratio << 1 << 0 << 100 << 1;
+        QTest::addRow("smooth turned on and off, ratio %g", ratio) << ratio << 0 << 0 << 100 << 2;
     }
-    QTest::newRow("hands hidden") << 1.0 << 0 << 1 << 100;
-    QTest::newRow("see-through face") << 1.0 << 0 << 0 << 50;
-    QTest::newRow("see-through face, ratio 2") << 2.0 << 0 << 0 << 20;
+    QTest::newRow("hands hidden") << 1.0 << 0 << 1 << 100 << 0;
+    QTest::newRow("hands hidden, smooth") << 1.0 << 0 << 1 << 100 << 1;
+    QTest::newRow("see-through face") << 1.0 << 0 << 0 << 50 << 0;
+    QTest::newRow("see-through face, ratio 2") << 2.0 << 0 << 0 << 20 << 0;
+    QTest::newRow("see-through face, smooth, ratio 2") << 2.0 << 0 << 0 << 40 << 1;
 }
 
 void TestClockFace::everyDrawIsTheWholeDraw()
@@ -75,9 +82,10 @@ void TestClockFace::everyDrawIsTheWholeDraw()
     QFETCH(qint32, hideSecondHand);
     QFETCH(qint32, hideHandsAndDial);
     QFETCH(qint32, faceOpacity);
+    QFETCH(int, smooth);
 
     const QImage background = ClockRenderer::seeThrough(patternedBackground(ratio), faceOpacity);
-    const Settings settings = handSettings(hideSecondHand, hideHandsAndDial);
+    Settings settings = handSettings(hideSecondHand, hideHandsAndDial, smooth == 1 ? 1 : 0);
 
     // Second by second across a new hour, then jumps anywhere (the time set, a resume).
     QList<int> times;
@@ -93,6 +101,9 @@ void TestClockFace::everyDrawIsTheWholeDraw()
     int partialDraws = 0;
     for (qsizetype i = 1; i < times.size(); ++i) {
         const ClockTime time = timeAt(times[i]);
+        const bool switched = smooth == 2 && i % 7 == 0;
+        if (switched)
+            settings.smooth = 1 - settings.smooth;
         const QImage before = face.image().copy();
         const QRect area = face.draw(background, settings, time);
 
@@ -115,7 +126,7 @@ void TestClockFace::everyDrawIsTheWholeDraw()
                                          .arg(time.second)));
             }
         }
-        if (times[i] == times[i - 1] || hideHandsAndDial != 0)
+        if ((times[i] == times[i - 1] && !switched) || hideHandsAndDial != 0)
             QVERIFY2(area.isEmpty(), "nothing moved, so nothing is reported as changed");
         if (!area.isEmpty() && area != whole.rect())
             ++partialDraws;

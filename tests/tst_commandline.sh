@@ -76,8 +76,13 @@ rm -f "$config/autostart"
 expect "no display"                            1 ""  "*display*"
 # A value out of a display option's range is an error, not a default.
 for bad in --size=49 --size=401 --size=big --shape=oval --opacity=19 --opacity=101 --below=yes --click-through=1 \
-           --face-opacity=19 --face-opacity=101 --face-opacity=half; do
+           --face-opacity=19 --face-opacity=101 --face-opacity=half --keep-shape=yes --smooth=1; do
     expect "display option $bad"               2 ""  "velmora: *${bad%%=*}*--help*"  "$bad"
+done
+
+# A good value goes on to the clock, which finds no display here.
+for good in --keep-shape=on --keep-shape=off --smooth=on --smooth=off; do
+    expect "display option $good"              1 ""  "*display*"                     "$good"
 done
 
 # Japanese, every line of the help: nothing left in English but the options' own names and values.

@@ -1,5 +1,6 @@
 #include "ClockFixture.h"
 #include "ModalWatcher.h"
+#include "PictureFiles.h"
 
 #include "art/Artwork.h"
 #include "core/ClockRenderer.h"
@@ -99,6 +100,10 @@ private slots:
     void settingsFromStoreAndMenu();
     void largerClockIsDrawnAsAtALargerRatio_data();
     void largerClockIsDrawnAsAtALargerRatio();
+    void fittedPhotoKeepsItsShape_data();
+    void fittedPhotoKeepsItsShape();
+    void smoothHandsBlendTheirEdges_data();
+    void smoothHandsBlendTheirEdges();
     void commandLineChangeAppliesAndIsStored();
     void wheelSizesAboutTheCentre_data();
     void wheelSizesAboutTheCentre();
@@ -148,7 +153,9 @@ void TestDisplay::submenuOffersEachSetting()
                           "  80 %",
                           "  60 %",
                           "  40 %",
-                          "  20 %"}));
+                          "  20 %",
+                          "写真の縦横比を保つ",
+                          "なめらかな針"}));
     // Each group is one choice of several.
     for (const char *group : {"displaySizeMenu", "displayShapeMenu", "displayOpacityMenu", "displayFaceOpacityMenu"}) {
         const QMenu *menu = form.menu()->displayMenu()->findChild<QMenu *>(group);
@@ -293,6 +300,16 @@ void TestDisplay::settingsFromStoreAndMenu_data()
         << (plainChecks + QStringList{"displayClickThroughAction"}) << stored("100", "0", "100", "0", "1", "0");
     QTest::newRow("click-through turned off") << display("ClickThrough=1") << "displayClickThroughAction" << plain
                                               << plainChecks << stored("100", "0", "100", "0", "0", "0");
+    for (const QString name : {"KeepShape", "Smooth"}) {
+        const QString item = "display" + name + "Action";
+        QTest::addRow("%s stored", qPrintable(name))
+            << display(name.toLatin1() + "=1") << "" << plain << (plainChecks + QStringList{item})
+            << QStringList{"Display/" + name + "=1"};
+        QTest::addRow("%s chosen", qPrintable(name))
+            << nothing << item << plain << (plainChecks + QStringList{item}) << QStringList{"Display/" + name + "=1"};
+        QTest::addRow("%s turned off", qPrintable(name))
+            << display(name.toLatin1() + "=1") << item << plain << plainChecks << QStringList{"Display/" + name + "=0"};
+    }
 }
 
 // Each setting is read from the store, applied, shown checked in the submenu, and stored when
@@ -395,6 +412,134 @@ void TestDisplay::largerClockIsDrawnAsAtALargerRatio()
     QTRY_COMPARE(shown(), drawn);
 }
 
+void TestDisplay::fittedPhotoKeepsItsShape_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("keepShape");
+
+    const QList<std::pair<const char *, QSize>> pictures{
+        {"4:3", {400, 300}}, {"3:4", {300, 400}}, {"square", {300, 300}}};
+    for (const auto &[name, picture] : pictures) {
+        for (const int size : {100, 300}) {
+            for (const int shape : {0, 1}) {
+                for (const int keepShape : {0, 1}) {
+                    QTest::addRow("%s at %d %%, %s, %s", name, size, shape ? "round" : "square",
+                                  keepShape ? "shape kept" : "squeezed")
+                        << picture << size << shape << keepShape;
+                }
+            }
+        }
+    }
+}
+
+// A fitted photo of a disc: with its shape kept the face shows the disc round and in the middle,
+// the photo filling the face to every edge; squeezed, the disc is as out of round as the photo is.
+void TestDisplay::fittedPhotoKeepsItsShape()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, size);
+    QFETCH(int, shape);
+    QFETCH(int, keepShape);
+
+    ClockFixture clock;
+    const QString file = clock.store.path("disc.png");
+    QVERIFY(discPicture(picture).save(file, "PNG"));
+    clock.store.writeFile(QStringLiteral("[Display]\nSize=%1\nShape=%2\nKeepShape=%3\n[Locate]\nNoPrint=1\nG_Size=1\n"
+                                         "Files=1\nFile1=%4\n")
+                              .arg(size)
+                              .arg(shape)
+                              .arg(keepShape)
+                              .arg(file)
+                              .toUtf8());
+    clock.start().show();
+    clock.tickAt({10, 9, 31});                        // a second other than the start's, so that the tick draws
+    QTRY_VERIFY(!discExtent(clock.face()).isEmpty()); // once the picture is read
+    const QImage face = clock.face();
+    const int side = 128 * size / 100;
+    QCOMPARE(face.size(), QSize(side, side));
+    const QRect disc = discExtent(face);
+    const QString found =
+        QString("disc at %1, %2, %3 x %4").arg(disc.x()).arg(disc.y()).arg(disc.width()).arg(disc.height());
+
+    // The disc's middle on the face's, whichever way.
+    QVERIFY2(qAbs(disc.center().x() - side / 2) <= 1 && qAbs(disc.center().y() - side / 2) <= 1, qPrintable(found));
+    // Kept, the face shows the photo's middle square: the disc is three quarters of the face each
+    // way. Squeezed, each way shrinks by the photo's side that way.
+    const double diameter = qMin(picture.width(), picture.height()) * 0.75;
+    const double wide = keepShape ? side * 0.75 : side * diameter / picture.width();
+    const double high = keepShape ? side * 0.75 : side * diameter / picture.height();
+    QVERIFY2(qAbs(disc.width() - wide) <= 2 && qAbs(disc.height() - high) <= 2,
+             qPrintable(found + QString(", not %1 x %2").arg(wide).arg(high)));
+    // The photo reaches every edge: nothing of the white face shows beside it.
+    for (int i = 0; i < side; ++i) {
+        for (const QPoint p : {QPoint(i, side / 2), QPoint(side / 2, i), QPoint(i, 0), QPoint(0, i)}) {
+            if (face.pixel(p) == qRgb(255, 255, 255))
+                QFAIL(qPrintable(QString("white at %1, %2").arg(p.x()).arg(p.y())));
+        }
+    }
+}
+
+void TestDisplay::smoothHandsBlendTheirEdges_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("smooth");
+    for (const int size : {100, 300}) {
+        QTest::addRow("%d %%, smooth", size) << size << 1;
+        QTest::addRow("%d %%, not smooth", size) << size << 0;
+    }
+}
+
+// Smoothed, the hands' slanted edges blend red into the white face; not smoothed, each pixel is one
+// or the other. Either way the hands lie in the same places.
+void TestDisplay::smoothHandsBlendTheirEdges()
+{
+    QFETCH(int, size);
+    QFETCH(int, smooth);
+
+    const auto faceAt = [size](int smoothValue) {
+        ClockFixture clock;
+        clock.store.writeFile(
+            QStringLiteral("[Display]\nSize=%1\nSmooth=%2\n[Locate]\nColor=255\n").arg(size).arg(smoothValue).toUtf8());
+        clock.start().show();
+        clock.tickAt({10, 8, 37});
+        return clock.face();
+    };
+    const QImage face = faceAt(smooth);
+    QCOMPARE(face.size(), QSize(128 * size / 100, 128 * size / 100));
+
+    int blended = 0;
+    QPointF inkAt;
+    double ink = 0;
+    const QImage plain = smooth ? faceAt(0) : face;
+    QPointF plainInkAt;
+    double plainInk = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            const QRgb pixel = face.pixel(x, y);
+            // Between red and white: red stays full, green and blue fall together.
+            QVERIFY2(qRed(pixel) == 255 && qGreen(pixel) == qBlue(pixel),
+                     qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+            blended += qGreen(pixel) != 0 && qGreen(pixel) != 255;
+            const double cover = (255 - qGreen(pixel)) / 255.0;
+            ink += cover;
+            inkAt += QPointF(x, y) * cover;
+            const double plainCover = (255 - qGreen(plain.pixel(x, y))) / 255.0;
+            plainInk += plainCover;
+            plainInkAt += QPointF(x, y) * plainCover;
+        }
+    }
+    if (smooth)
+        QVERIFY2(blended > 20 * size / 100, qPrintable(QString::number(blended)));
+    else
+        QCOMPARE(blended, 0);
+    // As much hand, centred where the unsmoothed hands are, to within a device pixel.
+    QVERIFY2(qAbs(ink - plainInk) < plainInk * 0.15, qPrintable(QString("%1 against %2").arg(ink).arg(plainInk)));
+    const QPointF shift = inkAt / ink - plainInkAt / plainInk;
+    QVERIFY2(shift.manhattanLength() < 1, qPrintable(QString("%1, %2").arg(shift.x()).arg(shift.y())));
+}
+
 void TestDisplay::commandLineChangeAppliesAndIsStored()
 {
     ClockFixture clock;
@@ -406,7 +551,7 @@ void TestDisplay::commandLineChangeAppliesAndIsStored()
     const auto change = [&clock](const DisplayChange &asked) {
         clock.keeper.update([&asked](Settings &settings) { asked.applyTo(settings); });
     };
-    change({270, 1, 60, 1, 1, 30});
+    change({270, 1, 60, 1, 1, 30, {}, {}});
     QCOMPARE(lookOf(form), "side 345x345 face 345 round opacity 60 top 0 below 1 through 1");
     // The command line is the way back: it doesn't tell of itself.
     QCOMPARE(watcher.boxes.size(), 0);
@@ -417,7 +562,7 @@ void TestDisplay::commandLineChangeAppliesAndIsStored()
              (QStringList{"Display/Size=270", "Display/Shape=1", "Display/Opacity=60", "Display/Below=1",
                           "Display/ClickThrough=1", "Locate/FormStyle=0", "Display/FaceOpacity=30"}));
 
-    change({100, {}, {}, {}, 0, {}});
+    change({100, {}, {}, {}, 0, {}, {}, {}});
     QCOMPARE(lookOf(form), "side 128x128 face 128 round opacity 60 top 0 below 1 through 0");
 }
 

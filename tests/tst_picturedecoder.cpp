@@ -116,6 +116,11 @@ QImage expectedFace(const QImage &picture, PicturePlacement placement)
     face.fill(Qt::white);
     if (placement == PicturePlacement::Fit)
         return picture.scaled(128, 128, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (placement == PicturePlacement::Fill) {
+        const int side = qMin(picture.width(), picture.height());
+        return picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side)
+            .scaled(128, 128, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
     const QPoint offset = placement == PicturePlacement::Centre
         ? QPoint((picture.width() - 128) / 2, (picture.height() - 128) / 2)
         : QPoint();
@@ -150,6 +155,8 @@ private slots:
     void bigPhotoShowsInEveryPlacement();
     void photoIsTurnedUpright_data();
     void photoIsTurnedUpright();
+    void fillShowsTheMiddleUnsquashed_data();
+    void fillShowsTheMiddleUnsquashed();
     void drawingIsDrawnAtTheFacesResolution_data();
     void drawingIsDrawnAtTheFacesResolution();
     void drawingShowsItsUnitsAsPixels_data();
@@ -186,6 +193,10 @@ void TestPictureDecoder::placesWhatShows_data()
         QTest::addRow("%s, fit 640 x 480", format) << QByteArray(format) << QSize(640, 480) << PicturePlacement::Fit;
         QTest::addRow("%s, fit enlarges 50 x 30", format)
             << QByteArray(format) << QSize(50, 30) << PicturePlacement::Fit;
+        QTest::addRow("%s, fill 640 x 480", format) << QByteArray(format) << QSize(640, 480) << PicturePlacement::Fill;
+        QTest::addRow("%s, fill 301 x 640", format) << QByteArray(format) << QSize(301, 640) << PicturePlacement::Fill;
+        QTest::addRow("%s, fill enlarges 50 x 31", format)
+            << QByteArray(format) << QSize(50, 31) << PicturePlacement::Fill;
     }
 }
 
@@ -209,6 +220,7 @@ void TestPictureDecoder::bigPhotoShowsInEveryPlacement_data()
 {
     QTest::addColumn<PicturePlacement>("placement");
     QTest::newRow("fit") << PicturePlacement::Fit;
+    QTest::newRow("fill") << PicturePlacement::Fill;
     QTest::newRow("centre") << PicturePlacement::Centre;
     QTest::newRow("top-left") << PicturePlacement::TopLeft;
 }
@@ -238,6 +250,7 @@ void TestPictureDecoder::photoIsTurnedUpright_data()
     QTest::addColumn<PicturePlacement>("placement");
     for (const char *format : {"jpeg", "png", "webp", "tiff"}) {
         QTest::addRow("%s, fit", format) << QByteArray(format) << PicturePlacement::Fit;
+        QTest::addRow("%s, fill", format) << QByteArray(format) << PicturePlacement::Fill;
         QTest::addRow("%s, top-left", format) << QByteArray(format) << PicturePlacement::TopLeft;
         QTest::addRow("%s, centre", format) << QByteArray(format) << PicturePlacement::Centre;
     }
@@ -271,6 +284,52 @@ void TestPictureDecoder::photoIsTurnedUpright()
         QVERIFY2(qAbs(shown.red() - wanted.red()) < 40 && qAbs(shown.blue() - wanted.blue()) < 40,
                  qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
     }
+}
+
+void TestPictureDecoder::fillShowsTheMiddleUnsquashed_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("side");
+
+    // The program's own readers cut and scale while decoding; Qt's JPEG reader and drawings do
+    // both their own way; PPM is read whole and cut after.
+    for (const char *format : {"bmp", "png", "tiff", "webp", "jpeg", "svg", "ppm"}) {
+        for (const QSize size : {QSize(400, 300), QSize(300, 400), QSize(300, 300), QSize(80, 60)}) {
+            for (const int side : {128, 384})
+                QTest::addRow("%s, %d x %d on %d", format, size.width(), size.height(), side)
+                    << QByteArray(format) << size << side;
+        }
+    }
+}
+
+// Filled, a face of any size shows the disc in the photo's middle round and in its middle,
+// three quarters of the face across, the photo reaching every edge.
+void TestPictureDecoder::fillShowsTheMiddleUnsquashed()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QFETCH(int, side);
+
+    QByteArray bytes = format == "svg" ? discDrawing(size) : encoded(discPicture(size), format);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    const PlacedPicture placed = PictureDecoder::decode(&buffer, PicturePlacement::Fill, side, &error);
+    QVERIFY2(!placed.image.isNull(), qPrintable(error));
+    QCOMPARE(placed.fullSize, size);
+    QCOMPARE(placed.at, QPoint());
+    QCOMPARE(placed.image.size(), QSize(side, side));
+
+    // Enlarged, a pixel of the disc's blended edge grows to a block: that much is allowed.
+    const int edge = 2 + side / qMin(size.width(), size.height());
+    const QRect disc = discExtent(placed.image);
+    QVERIFY2(qAbs(disc.width() - side * 0.75) <= edge && qAbs(disc.height() - side * 0.75) <= edge
+                 && qAbs(disc.center().x() - side / 2) <= 1 && qAbs(disc.center().y() - side / 2) <= 1,
+             qPrintable(
+                 QString("disc at %1, %2, %3 x %4").arg(disc.x()).arg(disc.y()).arg(disc.width()).arg(disc.height())));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
+        QVERIFY(qBlue(placed.image.pixel(corner)) < 64 && qRed(placed.image.pixel(corner)) > 192); // yellow
 }
 
 void TestPictureDecoder::drawingIsDrawnAtTheFacesResolution_data()

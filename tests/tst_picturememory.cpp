@@ -138,7 +138,7 @@ void TestPictureMemory::bigPictureShowsInLittleMemory_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("placement");
     for (const char *file : {"big.png", "interlaced.png", "big.gif", "big.tif"}) {
-        for (const char *placement : {"fit", "centre", "top-left"})
+        for (const char *placement : {"fit", "centre", "top-left", "fill"})
             QTest::addRow("%s, %s", file, placement) << QString::fromLatin1(file) << QString::fromLatin1(placement);
     }
 }

@@ -1,5 +1,6 @@
 #include "TestStore.h"
 
+#include "core/ClockRenderer.h"
 #include "core/SettingsStore.h"
 
 #include <QElapsedTimer>
@@ -834,6 +835,10 @@ qint32 meaning(const Settings &settings, const QString &name)
         return settings.isClickThrough() ? 1 : 0;
     if (name == "FaceOpacity")
         return settings.shownFaceOpacityPercent();
+    if (name == "KeepShape")
+        return ClockRenderer::placement(settings) == PicturePlacement::Fill ? 1 : 0;
+    if (name == "Smooth")
+        return ClockRenderer::hands(settings, {10, 8, 37}, 1).front().smooth ? 1 : 0;
     return -1;
 }
 
@@ -900,6 +905,20 @@ void TestSettingsStore::displaySectionIsReadAndKept_data()
                                                       << "55" << 55;
     QTest::newRow("face opacity 19 counts as 100, kept") << display("FaceOpacity=19") << "FaceOpacity"
                                                          << "19" << 100;
+    QTest::newRow("keep-shape, with the picture fitted")
+        << QByteArray("[Locate]\nG_Size=1\n") + display("KeepShape=1") << "KeepShape"
+        << "1" << 1;
+    QTest::newRow("keep-shape alone fits nothing") << display("KeepShape=1") << "KeepShape"
+                                                   << "1" << 0;
+    QTest::newRow("keep-shape 2 counts as off, kept")
+        << QByteArray("[Locate]\nG_Size=1\n") + display("KeepShape=2") << "KeepShape"
+        << "2" << 0;
+    QTest::newRow("nothing stored: hands not smoothed") << QByteArray() << "Smooth"
+                                                        << "0" << 0;
+    QTest::newRow("smooth") << display("Smooth=1") << "Smooth"
+                            << "1" << 1;
+    QTest::newRow("smooth -1 counts as off, kept") << display("Smooth=-1") << "Smooth"
+                                                   << "-1" << 0;
     QTest::newRow("a name of [Display] in [Locate] is not the clock's") << QByteArray("[Locate]\nSize=200\n") << "Size"
                                                                         << "100" << 100;
     QTest::newRow("last of two [Display] sections counts")

@@ -170,6 +170,13 @@ int newSocket()
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
+DisplayChange clickThroughOff()
+{
+    DisplayChange change;
+    change.clickThrough = 0;
+    return change;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -235,12 +242,15 @@ void TestSingleInstance::secondStartSendsAChange_data()
     QTest::addColumn<QString>("notSaved"); // why the clock could not save it; empty: saved
     QTest::addColumn<SingleInstance::Claim>("claim");
     using Claim = SingleInstance::Claim;
-    // Size, shape, opacity, below, click-through, face opacity.
-    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1, 40} << "" << Claim::OtherChanged;
-    QTest::newRow("click-through off alone") << DisplayChange{{}, {}, {}, {}, 0, {}} << "" << Claim::OtherChanged;
+    // Size, shape, opacity, below, click-through, face opacity, keep-shape, smooth.
+    QTest::newRow("every setting") << DisplayChange{300, 1, 20, 0, 1, 40, 1, 1} << "" << Claim::OtherChanged;
+    QTest::newRow("click-through off alone")
+        << DisplayChange{{}, {}, {}, {}, 0, {}, {}, {}} << "" << Claim::OtherChanged;
+    QTest::newRow("keep-shape on alone") << DisplayChange{{}, {}, {}, {}, {}, {}, 1, {}} << "" << Claim::OtherChanged;
+    QTest::newRow("smooth off alone") << DisplayChange{{}, {}, {}, {}, {}, {}, {}, 0} << "" << Claim::OtherChanged;
     // The command line refuses it, and so does the clock: nothing is made.
-    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}, {}} << "" << Claim::OtherRefused;
-    QTest::newRow("made but not saved") << DisplayChange{200, {}, {}, {}, {}, {}}
+    QTest::newRow("a negative value") << DisplayChange{-1, {}, {}, {}, {}, {}, {}, {}} << "" << Claim::OtherRefused;
+    QTest::newRow("made but not saved") << DisplayChange{200, {}, {}, {}, {}, {}, {}, {}}
                                         << "設定を保存できませんでした。 /home/u/.config/Kestrune/0021.conf"
                                         << Claim::OtherNotSaved;
 }
@@ -659,13 +669,13 @@ void TestSingleInstance::descriptorsRunningOut()
     std::atomic<int> answered = -1;
     QThread *later = QThread::create([&folder, &answered] {
         SingleInstance instance(folder.path(), folder.filePath("velmora.lock"));
-        answered = int(instance.claim(std::chrono::seconds(5), DisplayChange{{}, {}, {}, {}, 0, {}}));
+        answered = int(instance.claim(std::chrono::seconds(5), clickThroughOff()));
     });
     later->start();
     QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 10000);
     delete later;
     QCOMPARE(SingleInstance::Claim(answered.load()), SingleInstance::Claim::OtherChanged);
-    QVERIFY(received.constLast() == (DisplayChange{{}, {}, {}, {}, 0, {}}));
+    QVERIFY(received.constLast() == (clickThroughOff()));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

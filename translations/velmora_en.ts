@@ -228,6 +228,14 @@ velmora --click-through=off</translation>
         <source>--%1 には %2 を指定してください: %3。</source>
         <translation>--%1 takes %2: %3.</translation>
     </message>
+    <message>
+        <source>写真の縦横比を保つかを on か off で指定します。</source>
+        <translation>Whether the photo keeps its shape: on or off.</translation>
+    </message>
+    <message>
+        <source>針をなめらかに描くかを on か off で指定します。</source>
+        <translation>Whether the hands are drawn smooth: on or off.</translation>
+    </message>
 </context>
 <context>
     <name>DialColourDialog</name>
@@ -285,6 +293,14 @@ velmora --click-through=off</translation>
     <message>
         <source>文字盤の不透明度</source>
         <translation>Face opacity</translation>
+    </message>
+    <message>
+        <source>写真の縦横比を保つ</source>
+        <translation>Keep the photo&apos;s shape</translation>
+    </message>
+    <message>
+        <source>なめらかな針</source>
+        <translation>Smooth hands</translation>
     </message>
 </context>
 <context>

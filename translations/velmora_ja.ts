@@ -227,6 +227,14 @@ velmora --click-through=off</source>
         <source>--%1 には %2 を指定してください: %3。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>写真の縦横比を保つかを on か off で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>針をなめらかに描くかを on か off で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialColourDialog</name>
@@ -283,6 +291,14 @@ velmora --click-through=off</source>
     </message>
     <message>
         <source>文字盤の不透明度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写真の縦横比を保つ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>なめらかな針</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -209,6 +209,10 @@ QList<DisplayOption> displayOptions()
          displayValue("ClickThrough"), onOff},
         {option("face-opacity", CommandLine::tr("文字盤の不透明度 (%) を 20 から 100 で指定します。"), "20-100"),
          displayValue("FaceOpacity"), number},
+        {option("keep-shape", CommandLine::tr("写真の縦横比を保つかを on か off で指定します。"), "on|off"),
+         displayValue("KeepShape"), onOff},
+        {option("smooth", CommandLine::tr("針をなめらかに描くかを on か off で指定します。"), "on|off"),
+         displayValue("Smooth"), onOff},
     };
 }
 

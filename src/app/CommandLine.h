@@ -38,8 +38,9 @@ public:
 
     // The clock starts in the top-left corner of the primary screen, not at its stored place.
     bool resetPosition() const { return m_resetPosition; }
-    // How the clock is to sit on the desktop (--size, --shape, --opacity, --below,
-    // --click-through, --face-opacity): sent to a clock that runs, or applied at start.
+    // How the clock is to sit on the desktop and look (--size, --shape, --opacity, --below,
+    // --click-through, --face-opacity, --keep-shape, --smooth): sent to a clock that runs, or
+    // applied at start.
     const DisplayChange &displayChange() const { return m_displayChange; }
     // Closes the display check's connection to the X server, once Qt has its own.
     void releaseDisplay() { m_displayConnection.reset(); }

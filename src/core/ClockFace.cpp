@@ -95,6 +95,18 @@ QRect ClockFace::draw(const QImage &background, const Settings &settings, ClockR
     m_colour = settings.handColour;
     m_hands = hands;
 
+    if (std::any_of(hands.begin(), hands.end(), [](const ClockRenderer::Hand &hand) { return hand.smooth; })) {
+        // A smoothed hand blends into what is under it, and drawn twice it would blend twice: every
+        // pixel a hand covers is put back, and all of them are drawn again in order. Unclipped,
+        // each is drawn exactly as on the whole face.
+        if (!whole) {
+            for (const ClockRenderer::Hand &hand : hands)
+                restore(background, hand);
+        }
+        ClockRenderer::drawHands(m_image, hands, settings.handColour);
+        return changed;
+    }
+
     // A hand is drawn again wherever the background may have been restored over it: a hand that
     // stayed and lies outside the changed rectangle is on the face already. Each is drawn whole, as
     // in a whole draw; one that stayed changes no pixel by being drawn again.

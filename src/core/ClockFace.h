@@ -11,7 +11,8 @@
 // and seldom anything else, so only the pixels under the hands that moved are put back from the
 // background, and only the rectangle where they were and now are is reported changed: little
 // memory to touch each second, however large the face, and little for the window to send to the
-// display.
+// display. Smoothed hands blend into what is under them: under every hand the background is put
+// back, and all are drawn again in order.
 class ClockFace
 {
 public:

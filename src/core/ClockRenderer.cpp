@@ -46,7 +46,7 @@ QPoint handEnd(qint32 value, qreal length, QPoint centre)
 PicturePlacement placement(const Settings &settings)
 {
     if (settings.fitPicture == 1)
-        return PicturePlacement::Fit;
+        return settings.isKeepShape() ? PicturePlacement::Fill : PicturePlacement::Fit;
     return settings.centrePicture == 1 ? PicturePlacement::Centre : PicturePlacement::TopLeft;
 }
 
@@ -106,7 +106,8 @@ Hands hands(const Settings &settings, ClockTime time, qreal ratio)
     // fractional width drawn without smoothing comes out unevenly thick.
     const QPoint centre = (QPointF(Centre) * ratio).toPoint();
     const auto hand = [&](qint32 value, int length, int width) {
-        return Hand{centre, handEnd(value, length * ratio, centre), qMax(1, qRound(width * ratio))};
+        return Hand{centre, handEnd(value, length * ratio, centre), qMax(1, qRound(width * ratio)),
+                    settings.isSmooth()};
     };
     Hands shown;
     if (settings.hideSecondHand == 0)
@@ -119,34 +120,45 @@ Hands hands(const Settings &settings, ClockTime time, qreal ratio)
 QRect handArea(const Hand &hand)
 {
     // A wide line reaches half its width beyond its ends and to each side; a pixel more is kept
-    // for rounding.
-    const int margin = hand.width / 2 + 1;
+    // for rounding, and one more for a smoothed line's blended edge.
+    const int margin = hand.width / 2 + (hand.smooth ? 2 : 1);
     return QRect(hand.from, hand.to).normalized().adjusted(-margin, -margin, margin, margin);
 }
 
 void drawHands(QPainter &painter, const Hands &hands, ColourValue colour)
 {
-    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Hand &hand : hands) {
+        painter.setRenderHint(QPainter::Antialiasing, hand.smooth);
         painter.setPen(QPen(toQColour(colour), hand.width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(hand.from, hand.to);
+        if (!hand.smooth) {
+            painter.drawLine(hand.from, hand.to);
+            continue;
+        }
+        // Smoothed, a line lies on the pixels the unsmoothed one lights: one of odd width on the
+        // pixels' middles, one of even width on their edges.
+        const qreal shift = hand.width % 2 == 1 ? 0.5 : 0;
+        painter.drawLine(QPointF(hand.from) + QPointF(shift, shift), QPointF(hand.to) + QPointF(shift, shift));
     }
+}
+
+void drawHands(QImage &face, const Hands &hands, ColourValue colour)
+{
+    const qreal ratio = face.devicePixelRatio();
+    // Drawn in device pixels: the painter would otherwise work in logical ones.
+    face.setDevicePixelRatio(1);
+    {
+        QPainter painter(&face);
+        drawHands(painter, hands, colour);
+    }
+    face.setDevicePixelRatio(ratio);
 }
 
 QImage withHands(const QImage &background, const Settings &settings, ClockTime time)
 {
     QImage face = background;
-    const qreal ratio = face.devicePixelRatio();
-    const Hands shown = hands(settings, time, ratio);
-    if (shown.isEmpty())
-        return face;
-    // Drawn in device pixels: the painter would otherwise work in logical ones.
-    face.setDevicePixelRatio(1);
-    {
-        QPainter painter(&face);
-        drawHands(painter, shown, settings.handColour);
-    }
-    face.setDevicePixelRatio(ratio);
+    const Hands shown = hands(settings, time, face.devicePixelRatio());
+    if (!shown.isEmpty())
+        drawHands(face, shown, settings.handColour);
     return face;
 }
 

@@ -58,13 +58,14 @@ struct Hand
     QPoint from;
     QPoint to;
     int width = 1;
+    bool smooth = false; // drawn smoothed, its edges blended into what is under it
     bool operator==(const Hand &) const = default;
 };
 using Hands = QVarLengthArray<Hand, 3>;
 
 inline size_t qHash(const Hand &hand, size_t seed = 0)
 {
-    return qHashMulti(seed, hand.from.x(), hand.from.y(), hand.to.x(), hand.to.y(), hand.width);
+    return qHashMulti(seed, hand.from.x(), hand.from.y(), hand.to.x(), hand.to.y(), hand.width, hand.smooth);
 }
 
 // The hands shown at `time` on a face of `ratio` device pixels to a logical pixel, in the order
@@ -76,6 +77,8 @@ QRect handArea(const Hand &hand);
 
 // Draws `hands` in `colour` with a painter on device pixels (no scaling).
 void drawHands(QPainter &painter, const Hands &hands, ColourValue colour);
+// Draws `hands` in `colour` on `face` in its device pixels, whatever its ratio.
+void drawHands(QImage &face, const Hands &hands, ColourValue colour);
 
 // The clock at `time`: a copy of `background` with the hands drawn over it at its ratio.
 QImage withHands(const QImage &background, const Settings &settings, ClockTime time);
@@ -84,7 +87,8 @@ QImage withHands(const QImage &background, const Settings &settings, ClockTime t
 QImage render(const Settings &settings, ClockTime time, const PlacedPicture &picture, const Dials &dials,
               qreal ratio = 1);
 
-// How the settings place a picture: fit wins over centre.
+// How the settings place a picture: fit wins over centre, and keeps the picture's shape where
+// the settings ask for it.
 PicturePlacement placement(const Settings &settings);
 
 // Where a hand of `length` pixels from `centre` ends at `value` steps of a 60-step dial (0 at

@@ -16,6 +16,8 @@ struct DisplayChange
     std::optional<qint32> below;
     std::optional<qint32> clickThrough;
     std::optional<qint32> faceOpacityPercent;
+    std::optional<qint32> keepShape;
+    std::optional<qint32> smooth;
 
     bool isEmpty() const;
     // Sets what the change names. Keeping the clock below clears stay-on-top.

@@ -16,11 +16,13 @@ struct DisplayValue
     bool (*accepts)(qint32 value);
 };
 
-inline constexpr std::array<DisplayValue, 6> DisplayValues{{
+inline constexpr std::array<DisplayValue, 8> DisplayValues{{
     {"Size", &Settings::sizePercent, &DisplayChange::sizePercent, &Settings::isSize},
     {"Shape", &Settings::shape, &DisplayChange::shape, &Settings::isOnOff},
     {"Opacity", &Settings::opacityPercent, &DisplayChange::opacityPercent, &Settings::isOpacity},
     {"Below", &Settings::below, &DisplayChange::below, &Settings::isOnOff},
     {"ClickThrough", &Settings::clickThrough, &DisplayChange::clickThrough, &Settings::isOnOff},
     {"FaceOpacity", &Settings::faceOpacityPercent, &DisplayChange::faceOpacityPercent, &Settings::isOpacity},
+    {"KeepShape", &Settings::keepShape, &DisplayChange::keepShape, &Settings::isOnOff},
+    {"Smooth", &Settings::smooth, &DisplayChange::smooth, &Settings::isOnOff},
 }};

@@ -55,6 +55,13 @@ std::pair<QRect, QPoint> visiblePart(QSize size, PicturePlacement placement, int
     return {shown, shown.topLeft() + offset};
 }
 
+// The largest square in the middle of a picture of `size`: what fill shows of it.
+QRect middleSquare(QSize size)
+{
+    const int side = qMin(size.width(), size.height());
+    return {(size.width() - side) / 2, (size.height() - side) / 2, side, side};
+}
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PictureDecoder", text);
@@ -119,18 +126,34 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
     result.fullSize = uprightSize;
     result.side = side;
     bool reduced = false; // whether the reader gives only what shows
+    // The program's own readers keep whole rows and columns as the face's squeeze does; JPEG is
+    // reduced in the decoder's own way; a drawing is drawn at the face's size. Others (Qt's TGA,
+    // for one) would read the whole picture and smooth it.
+    static const QList<QByteArray> reducing = {"jpeg", "jpg", "svg", "svgz"};
+    const bool scales = (source.isOwn() || reducing.contains(format))
+        && source.supportsOption(QImageIOHandler::ScaledSize) && fileSize.isValid();
+    const bool clips = source.supportsOption(QImageIOHandler::ClipRect) && fileSize.isValid();
     if (placement == PicturePlacement::Fit) {
-        // The program's own readers keep whole rows and columns as the face's squeeze does; JPEG
-        // is reduced in the decoder's own way; a drawing is drawn at the face's size. Others (Qt's
-        // TGA, for one) would read the whole picture and smooth it.
-        static const QList<QByteArray> reducing = {"jpeg", "jpg", "svg", "svgz"};
-        if ((source.isOwn() || reducing.contains(format)) && source.supportsOption(QImageIOHandler::ScaledSize)
-            && fileSize.isValid()) {
+        if (scales) {
             // Squeezed in the file's own orientation: a square turns into the same square.
             source.setScaledSize(QSize(side, side));
             reduced = true;
         }
-    } else if (source.supportsOption(QImageIOHandler::ClipRect) && fileSize.isValid()) {
+    } else if (placement == PicturePlacement::Fill) {
+        const QRect square = middleSquare(uprightSize);
+        if (clips && !square.isEmpty()) {
+            // The square is cut first and then scaled, as QImageReader defines the two.
+            source.setClipRect(upright.inverted().mapRect(square));
+            if (scales)
+                source.setScaledSize(QSize(side, side));
+            reduced = true;
+        } else if (scales && square.width() >= side) {
+            // Reduced whole so that its shorter side is the face's; the middle is cut after. A
+            // picture smaller than the face is read at its own size instead, and enlarged after.
+            source.setScaledSize(fileSize.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+            reduced = true;
+        }
+    } else if (clips) {
         // A drawing shows one of its units on each device pixel, as a picture shows its pixels.
         const auto [shown, at] = visiblePart(uprightSize, placement, side);
         if (shown.isEmpty())
@@ -161,7 +184,9 @@ PlacedPicture decode(QIODevice *device, PicturePlacement placement, int side, QS
         return fail(tr("%1 画像が壊れているか、途中で切れています（%2）。").arg(name, source.errorString()));
     }
 
-    if (placement == PicturePlacement::Fit) {
+    if (placement == PicturePlacement::Fill && image.width() != image.height())
+        image = image.copy(middleSquare(image.size()));
+    if (placement == PicturePlacement::Fit || placement == PicturePlacement::Fill) {
         if (image.size() != QSize(side, side))
             image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     } else if (!reduced) {

@@ -11,6 +11,7 @@ enum class PicturePlacement {
     TopLeft, // at its own scale from the top-left corner
     Centre,  // at its own scale, its middle on the face's middle
     Fit,     // squeezed to the face, whatever its proportions
+    Fill,    // the face filled at the picture's own proportions, centred; what sticks out is cut off
 };
 
 // The part of a picture that shows on a face of `side` device pixels, and where it goes. A picture
@@ -34,7 +35,8 @@ inline constexpr qint64 MaxPixels = qint64(16384) * 16384;
 inline constexpr qint64 WholeReadBytes = qint64(64) * 1024 * 1024;
 
 // Reads only what a face of `side` device pixels shows of the picture: scaled while decoding where
-// the format can (fit), or only the rectangle that shows (centre, top-left). At a device-pixel
+// the format can (fit), only the rectangle that shows (centre, top-left), or both (fill: the
+// middle square, scaled). At a device-pixel
 // ratio of 2 the side is 256: the picture is read at the screen's own resolution. A photo's
 // orientation is applied; of an animation, the first frame shows; a drawing (SVG) is drawn at the
 // size it shows. Formats that can do neither are read whole for the moment, up to WholeReadBytes,

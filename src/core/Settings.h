@@ -53,6 +53,8 @@ struct Settings
     qint32 below = 0; // 1: below other windows, unless stayOnTop is on
     qint32 clickThrough = 0;
     qint32 faceOpacityPercent = 100; // the face's alone, the hands staying opaque
+    qint32 keepShape = 0;            // 1: a fitted picture keeps its proportions, cropped to fill the face
+    qint32 smooth = 0;               // 1: the hands are drawn smoothed
 
     static constexpr std::array<qint32, 4> Sizes{100, 150, 200, 300}; // what the menu offers
     static constexpr qint32 LeastSize = 50;
@@ -74,6 +76,8 @@ struct Settings
     // Stay-on-top wins when a store has both: only a choice in the menu clears the other.
     bool isBelow() const { return below == 1 && stayOnTop == 0; }
     bool isClickThrough() const { return clickThrough == 1; }
+    bool isKeepShape() const { return keepShape == 1; }
+    bool isSmooth() const { return smooth == 1; }
     // The side of the window in logical pixels.
     int windowSide() const;
     qint32 shownFaceOpacityPercent() const { return isOpacity(faceOpacityPercent) ? faceOpacityPercent : 100; }

@@ -78,6 +78,9 @@ Clock::Clock(SettingsKeeper &keeper, WallClock &wallClock, QObject *parent)
             [this](bool below) { m_keeper.update([below](Settings &settings) { settings.setBelow(below); }); });
     connect(display, &DisplayMenu::clickThroughChosen, this, &Clock::chooseClickThrough);
     connect(display, &DisplayMenu::faceOpacityChosen, this, &Clock::chooseFaceOpacity);
+    // A check item's on is stored as 1, its off as 0.
+    connect(display, &DisplayMenu::keepShapeChosen, this, set(&Settings::keepShape));
+    connect(display, &DisplayMenu::smoothChosen, this, set(&Settings::smooth));
 }
 
 Clock::~Clock()

@@ -21,9 +21,17 @@ DisplayMenu::DisplayMenu(QWidget *parent)
     m_clickThrough->setCheckable(true);
     m_faceOpacities = addChoices(tr("文字盤の不透明度"), QStringLiteral("displayFaceOpacity"),
                                  percentages(Settings::FaceOpacities), &DisplayMenu::faceOpacityChosen);
+    m_keepShape = addAction(tr("写真の縦横比を保つ"));
+    m_keepShape->setObjectName(QStringLiteral("displayKeepShapeAction"));
+    m_keepShape->setCheckable(true);
+    m_smooth = addAction(tr("なめらかな針"));
+    m_smooth->setObjectName(QStringLiteral("displaySmoothAction"));
+    m_smooth->setCheckable(true);
 
     connect(m_below, &QAction::triggered, this, &DisplayMenu::belowChosen);
     connect(m_clickThrough, &QAction::triggered, this, &DisplayMenu::clickThroughChosen);
+    connect(m_keepShape, &QAction::triggered, this, &DisplayMenu::keepShapeChosen);
+    connect(m_smooth, &QAction::triggered, this, &DisplayMenu::smoothChosen);
 }
 
 QList<DisplayMenu::Choice> DisplayMenu::percentages(std::span<const qint32> values)
@@ -66,4 +74,6 @@ void DisplayMenu::showSettings(const Settings &settings)
     m_below->setChecked(settings.isBelow());
     m_clickThrough->setChecked(settings.isClickThrough());
     check(m_faceOpacities, settings.shownFaceOpacityPercent());
+    m_keepShape->setChecked(settings.isKeepShape());
+    m_smooth->setChecked(settings.isSmooth());
 }

@@ -9,9 +9,10 @@
 class QAction;
 class QActionGroup;
 
-// The clock menu's "表示" submenu: size, shape and opacity as groups of radio items, the
-// switches for staying below other windows and letting clicks through, and the face's opacity. It shows the settings it
-// is handed and tells what the user chose; the clock applies it.
+// The clock menu's "表示" submenu: size, shape, opacity and the face's opacity as groups of
+// radio items, and the switches for staying below other windows, letting clicks through, keeping
+// a fitted photo's shape and smoothing the hands. It shows the settings it is handed and tells what
+// the user chose; the clock applies it.
 class DisplayMenu : public QMenu
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ signals:
     void belowChosen(bool below);
     void clickThroughChosen(bool clickThrough);
     void faceOpacityChosen(qint32 percent);
+    void keepShapeChosen(bool keepShape);
+    void smoothChosen(bool smooth);
 
 private:
     struct Choice
@@ -50,4 +53,6 @@ private:
     QAction *m_below = nullptr;
     QAction *m_clickThrough = nullptr;
     QActionGroup *m_faceOpacities = nullptr;
+    QAction *m_keepShape = nullptr;
+    QAction *m_smooth = nullptr;
 };

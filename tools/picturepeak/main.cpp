@@ -2,7 +2,7 @@
 // resident memory before the read and its peak during it (loading the format's reader included),
 // read from /proc/self/status.
 //
-//   picturepeak FILE fit|centre|top-left [SIDE]
+//   picturepeak FILE fit|fill|centre|top-left [SIDE]
 //       prints "idle KB", "peak KB" (the high-water mark, reset just before the read), "read MS",
 //       and "shown WxH" or "failed REASON"; the status is 0 when the picture showed
 
@@ -38,11 +38,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: picturepeak FILE fit|centre|top-left [SIDE]\n");
+        std::fprintf(stderr, "usage: picturepeak FILE fit|fill|centre|top-left [SIDE]\n");
         return 2;
     }
     const QString mode = arguments[2];
     const PicturePlacement placement = mode == QLatin1String("fit") ? PicturePlacement::Fit
+        : mode == QLatin1String("fill")                             ? PicturePlacement::Fill
         : mode == QLatin1String("centre")                           ? PicturePlacement::Centre
                                                                     : PicturePlacement::TopLeft;
     const int side = arguments.size() > 3 ? arguments[3].toInt() : 128;
