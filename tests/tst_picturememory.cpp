@@ -149,6 +149,15 @@ void TestPictureMemory::bigPictureShowsInLittleMemory()
     QFETCH(QString, placement);
 
     QProcess probe;
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds up to 256 MB of freed memory back to catch its use, and a reader that
+    // takes a buffer a row at a time would show all of it as resident. A small hold keeps the
+    // measure about what the reader keeps.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=8"));
+    probe.setProcessEnvironment(environment);
+#endif
     probe.start(QStringLiteral(VELMORA_PICTUREPEAK), {m_dir.filePath(file), placement, QStringLiteral("256")});
     QVERIFY(probe.waitForFinished(120000));
     const QString said = QString::fromUtf8(probe.readAllStandardOutput());
