@@ -105,7 +105,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     commandLine.releaseDisplay(); // Qt has its own connection to the X server now
-    importBmpPlugin();            // every BMP the clock shows goes through the project's own reader
+    // The HEIF reader is a plugin that Qt loads on the first HEIF or AVIF picture, not at start.
+    QCoreApplication::addLibraryPath(pluginFolder(QCoreApplication::applicationDirPath()));
+    importBmpPlugin(); // every BMP the clock shows goes through the project's own reader
     QApplication::setWindowIcon(Artwork::programIcon());
     // The clock is a tool window, which Qt never counts as a last window; a closed dialog must not
     // end the program either. The program ends when the clock window closes.

@@ -92,6 +92,7 @@ private:
 
 void TestFacePictures::initTestCase()
 {
+    QCoreApplication::addLibraryPath(QStringLiteral(VELMORA_PLUGINS));
     for (const char *tool : {"heif-enc", "heif-convert", "cwebp", "dwebp"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             QSKIP("heif-enc, heif-convert (libheif-examples), cwebp and dwebp (webp) make and check the pictures");

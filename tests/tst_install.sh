@@ -2,9 +2,9 @@
 # Installs the build into an empty staging folder, as `cmake --install` would for a user, and checks
 # that exactly the expected files are there and that each passes the validator that desktops and
 # Debian use for it.
-#   tst_install.sh <cmake> <build folder> <source folder> <project version>
+#   tst_install.sh <cmake> <build folder> <source folder> <project version> <library folder>
 set -uo pipefail
-cmake=$1 build=$2 source=$3 version=$4
+cmake=$1 build=$2 source=$3 version=$4 libdir=$5
 id=com.kestrune.Velmora
 sizes=(16 32 48 64 128 256)
 
@@ -26,10 +26,16 @@ for size in "${sizes[@]}"; do
     expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
 done
 expected+=(share/icons/hicolor/scalable/apps/$id.svg)
+# The HEIF reader, which the program loads from beside its own folder.
+heifPlugin=$libdir/velmora/plugins/imageformats/libvelmoraheif.so
+expected+=("$heifPlugin")
 if ! difference=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)); then
     fail "the installed files differ from the expected ones (< missing, > unexpected):"$'\n'"$difference"
 fi
 [[ -x $root/bin/velmora ]] || fail "bin/velmora is not executable"
+if [[ -f $root/$heifPlugin ]] && ldd "$root/$heifPlugin" | grep -q 'not found'; then
+    fail "$heifPlugin: libraries not found"
+fi
 
 desktop=$root/share/applications/$id.desktop
 if [[ -f $desktop ]]; then

@@ -1,7 +1,10 @@
 #include "app/Platform.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -28,6 +31,8 @@ private slots:
     void missingDisplay();
     void refusedConnectionIsTriedAgain_data();
     void refusedConnectionIsTriedAgain();
+    void pluginFolderIsTheBuildsOrTheInstalledOne_data();
+    void pluginFolderIsTheBuildsOrTheInstalledOne();
 };
 
 void TestPlatform::choosePlatform_data()
@@ -145,6 +150,50 @@ void TestPlatform::refusedConnectionIsTriedAgain()
         QVERIFY2(took.elapsed() >= 1500, qPrintable(QString::number(took.elapsed())));
         QVERIFY2(attempts >= 5 && attempts <= 40, qPrintable(QString::number(attempts)));
         QVERIFY(check.missing.contains(":5"));
+    }
+}
+
+void TestPlatform::pluginFolderIsTheBuildsOrTheInstalledOne_data()
+{
+    // The program's folder, given as a path below a scratch folder that holds a link "linked" to
+    // the build; the plugin folder expected, below the same scratch folder ("=build": the build's).
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("expected");
+    const QString installed = QStringLiteral("/velmora/plugins");
+    QTest::newRow("the build's own program") << "=build"
+                                             << "=build";
+    QTest::newRow("the build through a link") << "linked"
+                                              << "=build";
+    QTest::newRow("installed in bin") << "usr/bin"
+                                      << "usr/" VELMORA_LIBDIR + installed;
+    QTest::newRow("installed elsewhere") << "opt/clock/bin"
+                                         << "opt/clock/" VELMORA_LIBDIR + installed;
+    QTest::newRow("a folder in the build") << "=build/tests"
+                                           << "=build/" VELMORA_LIBDIR + installed;
+}
+
+// The build's plugin is found by the program run from its build, and an installed program looks
+// only where the install puts it, never in a build it might share a path with.
+void TestPlatform::pluginFolderIsTheBuildsOrTheInstalledOne()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, expected);
+    QTemporaryDir scratch;
+    QVERIFY(QFile::link(QStringLiteral(VELMORA_BUILD_DIR), scratch.filePath(QStringLiteral("linked"))));
+    const auto resolve = [&scratch](QString path) {
+        if (path.startsWith(u'='))
+            return QDir::cleanPath(path.replace(QStringLiteral("=build"), QStringLiteral(VELMORA_BUILD_DIR)));
+        const QString below = scratch.filePath(path);
+        QDir().mkpath(below);
+        return below;
+    };
+    const QString programFolder = resolve(program);
+    const QString pluginFolder = ::pluginFolder(programFolder);
+    if (expected == QLatin1String("=build")) {
+        QCOMPARE(QDir::cleanPath(pluginFolder), QStringLiteral(VELMORA_BUILD_DIR "/plugins"));
+        QVERIFY(QFile::exists(pluginFolder + QStringLiteral("/imageformats/libvelmoraheif.so")));
+    } else {
+        QCOMPARE(pluginFolder, expected.startsWith(u'=') ? resolve(expected) : scratch.filePath(expected));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
@@ -13,6 +14,14 @@
 #ifdef VELMORA_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
+
+QString pluginFolder(const QString &programFolder)
+{
+    const QString program = QFileInfo(programFolder).canonicalFilePath();
+    if (!program.isEmpty() && program == QFileInfo(QStringLiteral(VELMORA_BUILD_DIR)).canonicalFilePath())
+        return QStringLiteral(VELMORA_BUILD_DIR "/plugins");
+    return QDir::cleanPath(programFolder + QStringLiteral("/" VELMORA_PLUGINS_FROM_PROGRAM));
+}
 
 QByteArray choosePlatform(const QProcessEnvironment &environment)
 {

@@ -14,6 +14,12 @@ class QProcessEnvironment;
 // stay on top and keep out of the task bar. A QT_QPA_PLATFORM already set is the user's choice.
 QByteArray choosePlatform(const QProcessEnvironment &environment);
 
+// The folder of the program's own Qt plugins (its HEIF reader, in imageformats/), for
+// QCoreApplication::addLibraryPath: the build's when the program in `programFolder` is the one in
+// its build folder, otherwise the installed one, found from the program's folder as `cmake
+// --install` and the package lay them out.
+QString pluginFolder(const QString &programFolder);
+
 // Opens a connection to the X server at `display`: a handle that closes it when the last copy goes,
 // or null when the server could not be reached.
 using DisplayConnector = std::function<std::shared_ptr<void>(const QString &display)>;

@@ -103,14 +103,22 @@ void PictureSource::setScaledSize(QSize size)
 
 QImage PictureSource::read()
 {
-    if (!m_handler)
-        return m_reader->read();
+    if (!m_handler) {
+        QImage image = m_reader->read();
+        // The HEIF reader, a plugin that Qt loads, tells its whole message as a property of the
+        // device too: QImageReader's own reason is only "Unable to read image data".
+        if (image.isNull() && m_reader->device()) {
+            m_error = m_reader->device()->property("velmoraImageError").toString();
+            m_errorIsMessage = !m_error.isEmpty();
+        }
+        return image;
+    }
     // Asked before the read, which moves the device past the header.
     const QImageIOHandler::Transformations transformation = this->transformation();
     QImage image;
     if (!m_handler->read(&image)) {
-        // QImageIOHandler has no errorString(): the sampled readers give a reason, the HEIF reader a
-        // whole message, as a property of the device.
+        // QImageIOHandler has no errorString(): the sampled readers give a reason, the HEIF reader
+        // (built in, in the tests) a whole message, as a property of the device.
         if (const auto *sampled = dynamic_cast<const SampledHandler *>(m_handler.get())) {
             m_error = sampled->errorString();
         } else {
@@ -124,5 +132,5 @@ QImage PictureSource::read()
 
 QString PictureSource::errorString() const
 {
-    return m_handler ? m_error : m_reader->errorString();
+    return m_handler || m_errorIsMessage ? m_error : m_reader->errorString();
 }

@@ -19,6 +19,13 @@ QStringList PictureTurns::readableSuffixes()
     return suffixes;
 }
 
+std::optional<QStringList> PictureTurns::picturesIn(const QString &path)
+{
+    if (m_suffixes.isEmpty())
+        m_suffixes = readableSuffixes();
+    return m_files.picturesIn(path, m_suffixes);
+}
+
 bool PictureTurns::holdsFolder(const QString &path)
 {
     // A file is asked about first: most rows hold one, and a folder is looked into only once it
@@ -30,7 +37,7 @@ bool PictureTurns::exists(const QString &path)
 {
     if (!holdsFolder(path))
         return !path.isEmpty() && m_files.isFile(path);
-    const std::optional<QStringList> pictures = m_files.picturesIn(path, m_suffixes);
+    const std::optional<QStringList> pictures = picturesIn(path);
     return !pictures || !pictures->isEmpty();
 }
 
@@ -40,7 +47,7 @@ QString PictureTurns::picture(qint32 row, const QString &path)
         showing({});
         return path; // a file, or what is missing
     }
-    const std::optional<QStringList> pictures = m_files.picturesIn(path, m_suffixes);
+    const std::optional<QStringList> pictures = picturesIn(path);
     if (!pictures || pictures->isEmpty()) {
         // The place is kept for pictures that come back.
         showing({});
@@ -54,7 +61,7 @@ QString PictureTurns::picture(qint32 row, const QString &path)
 
 bool PictureTurns::next(qint32 row, const QString &path)
 {
-    const std::optional<QStringList> pictures = holdsFolder(path) ? m_files.picturesIn(path, m_suffixes) : std::nullopt;
+    const std::optional<QStringList> pictures = holdsFolder(path) ? picturesIn(path) : std::nullopt;
     if (pictures && !pictures->isEmpty()) {
         const qsizetype at = place(row, path, *pictures) + 1;
         if (at < pictures->size()) {

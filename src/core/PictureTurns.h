@@ -14,7 +14,10 @@ class PictureFiles;
 class PictureTurns
 {
 public:
-    explicit PictureTurns(PictureFiles &files, QStringList suffixes = readableSuffixes());
+    // `suffixes`: those of the pictures a folder's files may be; empty for every format the clock
+    // can read, listed when a folder is first looked into (listing them loads every image plugin
+    // Qt has, which a clock with no folder in its list never needs).
+    explicit PictureTurns(PictureFiles &files, QStringList suffixes = {});
 
     // Whether the row holding `path` has a picture to show: a file, or a folder with a picture in
     // it (or one not known yet, as a file not known yet counts as there). An empty or vanished
@@ -30,6 +33,8 @@ public:
     static QStringList readableSuffixes();
 
 private:
+    // The pictures of the folder `path`, or nothing when it can't be listed (see PictureFiles).
+    std::optional<QStringList> picturesIn(const QString &path);
     // Whether the row holding `path` holds a folder that is there.
     bool holdsFolder(const QString &path);
     // Where the clock is in `pictures` of the folder in row `row`: the picture it was on, or the one

@@ -3,10 +3,12 @@
 #include "HeifFile.h"
 #include "HeifHandler.h"
 
+#ifdef QT_STATICPLUGIN
 #include "imageio/ImportStaticPlugin.h"
 
 // Made by moc for a static plugin.
 extern const QStaticPlugin qt_static_plugin_HeifPlugin();
+#endif
 
 QImageIOPlugin::Capabilities HeifPlugin::capabilities(QIODevice *device, const QByteArray &format) const
 {
@@ -24,6 +26,7 @@ QImageIOHandler *HeifPlugin::create(QIODevice *device, const QByteArray &format)
     return handler;
 }
 
+#ifdef QT_STATICPLUGIN
 void importHeifPlugin()
 {
     static const bool imported = [] {
@@ -32,3 +35,4 @@ void importHeifPlugin()
     }();
     Q_UNUSED(imported);
 }
+#endif

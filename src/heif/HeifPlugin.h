@@ -14,6 +14,7 @@ public:
     QImageIOHandler *create(QIODevice *device, const QByteArray &format = QByteArray()) const override;
 };
 
-// Makes sure the plugin is registered with Qt. Call it once before the first QImageReader, in
-// main() and in tests; further calls do nothing.
+// Makes sure the built-in plugin (velmora_heif) is registered with Qt. Call it once before the
+// first QImageReader, in the tests that read HEIF themselves; further calls do nothing. The
+// program loads its plugin (velmora_heif_plugin) instead, which has no such function.
 void importHeifPlugin();
