@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>

@@ -301,11 +301,11 @@ class Bench:
                  place(dict(os.environ)), "xclock")]
 
     def launch(self, command, env, title="Velmora", picture=False, timeout_ms=10000,
-               errors=subprocess.DEVNULL):
+               errors=subprocess.DEVNULL, hands=HAND_COLOUR):
         """Starts a program under benchprobe and waits until the probe has seen what it looks for.
         Returns the probe's process and its facts: pid, window, the times in ms, and "ended" if
         the program ended meanwhile."""
-        arguments = [self.probe, "launch", "--title", title, "--hands", HAND_COLOUR,
+        arguments = [self.probe, "launch", "--title", title, "--hands", hands,
                      "--timeout", str(timeout_ms)]
         if picture:
             arguments.append("--picture")
@@ -449,7 +449,7 @@ class Bench:
         and xclock in turn, at each of FRAME_SIZES, on an X server with no window manager: nothing
         then stands between a program's map and its first paint but the program. The rows with a
         photo come from decode()."""
-        results = {(session, size): {"velmora": [], "xclock": []}
+        results = {(session, size): {"velmora": [], "xclock": [], "qt-floor": []}
                    for session in FRAME_SESSIONS for size in FRAME_SIZES}
         server = XServer(window_manager=False)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -464,14 +464,21 @@ class Bench:
                 for (kind, size), result in results.items():
                     environment, runtime = session[kind]
                     display, geometry = FRAME_SIZES[size]
+                    # The bare Qt widget of the idle rows, which draws a black line: what any
+                    # Qt program's first frame costs here.
+                    side = geometry.split("x")[0]
                     subjects = (("velmora", [self.velmora],
-                                 self.store({}, environment, display, runtime), "Velmora"),
+                                 self.store({}, environment, display, runtime), "Velmora",
+                                 HAND_COLOUR),
                                 ("xclock", XCLOCK + ["-update", "1", "-geometry", f"{geometry}+0+0"],
-                                 {**os.environ, **environment}, "xclock"))
-                    for name, command, env, title in subjects:
+                                 {**os.environ, **environment}, "xclock", HAND_COLOUR),
+                                ("qt-floor", [self.qt_floor, side], {**os.environ, **environment},
+                                 "qtfloor", "000000"))
+                    for name, command, env, title, hands in subjects:
                         if not env["DBUS_SESSION_BUS_ADDRESS"]:
                             env.pop("DBUS_SESSION_BUS_ADDRESS")
-                        probe, facts = self.launch(command, server.environment(env), title)
+                        probe, facts = self.launch(command, server.environment(env), title,
+                                                   hands=hands)
                         result[name].append(facts.get("hands"))
                         stop(facts["pid"], probe)
                         time.sleep(0.3)
@@ -943,6 +950,10 @@ def table(options, results, load_before, load_after):
                 f"{where}, no picture, {size} (vs xclock of that size)",
                 cell(runs["velmora"], " ms"), cell(runs["xclock"], " ms"),
                 ratio(runs["velmora"], runs["xclock"]))
+            row(f"First frame, a bare Qt widget (tools/qtfloor): the same, {where}, {size} "
+                f"(vs xclock of that size)",
+                cell(runs["qt-floor"], " ms"), cell(runs["xclock"], " ms"),
+                ratio(runs["qt-floor"], runs["xclock"]))
 
     exits = results.get("exit")
     if exits:
