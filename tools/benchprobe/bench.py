@@ -464,8 +464,8 @@ class Bench:
                 for (kind, size), result in results.items():
                     environment, runtime = session[kind]
                     display, geometry = FRAME_SIZES[size]
-                    # The bare Qt widget of the idle rows, which draws a black line: what any
-                    # Qt program's first frame costs here.
+                    # The bare Qt widget of the idle rows: what any Qt program's first frame
+                    # costs here. Its face is white; a window not painted yet shows black.
                     side = geometry.split("x")[0]
                     subjects = (("velmora", [self.velmora],
                                  self.store({}, environment, display, runtime), "Velmora",
@@ -473,7 +473,7 @@ class Bench:
                                 ("xclock", XCLOCK + ["-update", "1", "-geometry", f"{geometry}+0+0"],
                                  {**os.environ, **environment}, "xclock", HAND_COLOUR),
                                 ("qt-floor", [self.qt_floor, side], {**os.environ, **environment},
-                                 "qtfloor", "000000"))
+                                 "qtfloor", "ffffff"))
                     for name, command, env, title, hands in subjects:
                         if not env["DBUS_SESSION_BUS_ADDRESS"]:
                             env.pop("DBUS_SESSION_BUS_ADDRESS")
