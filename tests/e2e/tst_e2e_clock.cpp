@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,7 @@ private slots:
     void trayThatComesLaterGetsTheIcon();
     void hoverShowsTheDate_data();
     void hoverShowsTheDate();
+    void heifPictureShowsThroughTheProgramsPlugin();
 };
 
 namespace {
@@ -294,6 +296,30 @@ void TestEndToEndClock::doubleClickDragAndSignal()
     QCOMPARE(stored.value("Left"), QString::number(placed.x()));
     QCOMPARE(stored.value("Top"), QString::number(placed.y()));
     QCOMPARE(stored.value("G_Size"), "1");
+}
+
+// The HEIF reader is a plugin of the program's own that Qt loads only for such a picture: the
+// program as built must find it and show the photo, without a warning.
+void TestEndToEndClock::heifPictureShowsThroughTheProgramsPlugin()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("heif-enc")).isEmpty())
+        QSKIP("heif-enc (libheif-examples) makes the picture");
+    RunningClock clock("Left=300\nTop=200\nFiles=1\nG_Size=1\n");
+    QImage picture(200, 200, QImage::Format_RGB32);
+    picture.fill(Green);
+    QVERIFY(picture.save(clock.path("green.png"), "PNG"));
+    const QString heic = clock.path("green.heic");
+    QCOMPARE(QProcess::execute(QStringLiteral("heif-enc"), {clock.path("green.png"), QStringLiteral("-o"), heic}), 0);
+    QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Locate/File1", heic);
+    QVERIFY(clock.start("10:00:00"));
+
+    // Lossy, so the green comes back within a few steps of itself.
+    const auto greenish = [&clock] {
+        const QColor seen = clock.face().pixel(5, 5);
+        return qAbs(seen.red() - 0) <= 8 && qAbs(seen.green() - 160) <= 8 && qAbs(seen.blue() - 0) <= 8;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(greenish(), 5000);
+    QVERIFY2(clock.waitForWindow("Velmora", 1000, true).isEmpty(), "a warning about the picture");
 }
 
 void TestEndToEndClock::showsTheRedDialUnderTheHands()
