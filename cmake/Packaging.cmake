@@ -30,15 +30,16 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # What Debian's own tools do to a package's files, done only by the package's install (a plain
-# `cmake --install` leaves the files as they are): the program stripped as dh_strip strips it, and
-# the manual page and changelog compressed (gzip -9n: no name, no time, so that the package is
-# reproducible).
+# `cmake --install` leaves the files as they are): the program and its plugin stripped as dh_strip
+# strips them, and the manual page and changelog compressed (gzip -9n: no name, no time, so that
+# the package is reproducible).
 set(CPACK_CUSTOM_INSTALL_VARIABLES VELMORA_DEBIAN_PACKAGE=ON)
 install(CODE "
     if(VELMORA_DEBIAN_PACKAGE)
         set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                                 --strip-unneeded \"\${root}/${CMAKE_INSTALL_BINDIR}/velmora\"
+                                \"\${root}/${CMAKE_INSTALL_LIBDIR}/velmora/plugins/imageformats/libvelmoraheif.so\"
                         COMMAND_ERROR_IS_FATAL ANY)
         execute_process(COMMAND gzip -9nf \"\${root}/${CMAKE_INSTALL_MANDIR}/man1/velmora.1\"
                         COMMAND_ERROR_IS_FATAL ANY)
