@@ -183,7 +183,9 @@ void TestEndToEndWindow::seeThroughFaceUnderACompositor()
     const Compositor compositor;
     QVERIFY2(compositor.waitUntilRunning(), "xcompmgr did not start");
     Backdrop backdrop;
-    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+    // Longer than Qt's 5 s: a compositor that has just started can take that long to map it on a
+    // loaded machine (seen once in a serial run of the suite).
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 15000));
     RunningClock clock("Left=100\nTop=100\nColor=255\n");
     QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Display/FaceOpacity", 50);
     QVERIFY(clock.start("10:09:02"));
