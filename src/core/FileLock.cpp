@@ -52,8 +52,13 @@ void writeHolder(int fd)
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
         + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     // A lock file that could only be opened for reading still locks; it just can't say who holds it.
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
-        (void)::ftruncate(fd, 0);
+    if (::ftruncate(fd, 0) != 0)
+        return;
+    if (::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size()) {
+        // Half a holder names nobody: the file is left empty where it can be, and locks all the same.
+        const int emptied = ::ftruncate(fd, 0);
+        Q_UNUSED(emptied);
+    }
 }
 
 } // namespace
