@@ -183,10 +183,11 @@ void TestEndToEndWindow::seeThroughFaceUnderACompositor()
     const Compositor compositor;
     QVERIFY2(compositor.waitUntilRunning(), "xcompmgr did not start");
     Backdrop backdrop;
-    // Longer than Qt's 5 s: a compositor that has just started can take that long to map it on a
-    // loaded machine (seen once in a serial run of the suite).
-    QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 15000));
     RunningClock clock("Left=100\nTop=100\nColor=255\n");
+    // What the test needs of the backdrop is its colour on the screen, beside where the clock goes.
+    QVERIFY2(
+        QTest::qWaitFor([&clock] { return screenshot(clock.path("backdrop.png")).pixel(60, 60) == Desktop; }, 10000),
+        "the backdrop does not show");
     QSettings(clock.storeFile(), QSettings::IniFormat).setValue("Display/FaceOpacity", 50);
     QVERIFY(clock.start("10:09:02"));
     const QString shot = clock.path("screen.png");
