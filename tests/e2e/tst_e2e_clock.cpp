@@ -423,8 +423,14 @@ void TestEndToEndClock::missingPictureAndPickingAnother()
     const QString list = clock.waitForWindow("Graphics");
     QVERIFY2(!list.isEmpty(), "the picture list opens");
 
+    const auto windows = [&clock] {
+        return xdotool({"search", "--onlyvisible", "--pid", clock.pid()}).split('\n', Qt::SkipEmptyParts).size();
+    };
+    const qsizetype before = windows();
     clickIn(list, 288 + 12, 13 + 12); // the pick button of row 1
-    QTest::qWait(1000);               // the file chooser opens with the file name field focused
+    // The file chooser opens with the file name field focused; a loaded machine takes its time.
+    QVERIFY2(QTest::qWaitFor([&] { return windows() > before; }, 10000), "the file chooser opens");
+    QTest::qWait(500);
     xdotool({"type", "--delay", "10", picture});
     xdotool({"key", "Return"});
     QTest::qWait(500);
