@@ -101,30 +101,28 @@ void PictureSource::setScaledSize(QSize size)
         m_reader->setScaledSize(size);
 }
 
+void PictureSource::takeMessageOf(const QIODevice *device)
+{
+    m_error = device ? device->property("velmoraImageError").toString() : QString();
+    m_errorIsMessage = !m_error.isEmpty();
+}
+
 QImage PictureSource::read()
 {
     if (!m_handler) {
         QImage image = m_reader->read();
-        // The HEIF reader, a plugin that Qt loads, tells its whole message as a property of the
-        // device too: QImageReader's own reason is only "Unable to read image data".
-        if (image.isNull() && m_reader->device()) {
-            m_error = m_reader->device()->property("velmoraImageError").toString();
-            m_errorIsMessage = !m_error.isEmpty();
-        }
+        if (image.isNull())
+            takeMessageOf(m_reader->device());
         return image;
     }
     // Asked before the read, which moves the device past the header.
     const QImageIOHandler::Transformations transformation = this->transformation();
     QImage image;
     if (!m_handler->read(&image)) {
-        // QImageIOHandler has no errorString(): the sampled readers give a reason, the HEIF reader
-        // (built in, in the tests) a whole message, as a property of the device.
-        if (const auto *sampled = dynamic_cast<const SampledHandler *>(m_handler.get())) {
+        if (const auto *sampled = dynamic_cast<const SampledHandler *>(m_handler.get()))
             m_error = sampled->errorString();
-        } else {
-            m_error = m_handler->device()->property("velmoraImageError").toString();
-            m_errorIsMessage = !m_error.isEmpty();
-        }
+        else
+            takeMessageOf(m_handler->device());
         return {};
     }
     return turned(std::move(image), transformation);

@@ -46,6 +46,11 @@ public:
     bool errorIsMessage() const { return m_errorIsMessage; }
 
 private:
+    // QImageIOHandler has no errorString(), and QImageReader's is only "Unable to read image data":
+    // the sampled readers give a reason of their own, and the HEIF reader, built in or loaded by Qt
+    // as a plugin, a whole message as a property of the device.
+    void takeMessageOf(const QIODevice *device);
+
     std::unique_ptr<QImageIOHandler> m_handler;
     std::unique_ptr<QImageReader> m_reader;
     QString m_error;
